@@ -1,0 +1,20 @@
+//------------------------------------------------------------------------------
+// mem_initializer.h
+// Memory-library stand-in: per-unit registration under a component name.
+//------------------------------------------------------------------------------
+#pragma once
+
+/// Registers one source unit of `component` with the memory library for its lifetime.
+class MEM_INITIALIZER {
+public:
+  explicit MEM_INITIALIZER(const char* component);
+  ~MEM_INITIALIZER();
+  MEM_INITIALIZER(const MEM_INITIALIZER&) = delete;
+  MEM_INITIALIZER& operator=(const MEM_INITIALIZER&) = delete;
+
+  /// How many registrations of `component` are alive.
+  static int registered_count(const char* component);
+
+private:
+  const char* m_component;
+};

@@ -1,0 +1,13 @@
+//------------------------------------------------------------------------------
+// morva_system_export.h
+// The chief public header: including it alone gives a front end the whole public API
+// and the export macro.
+//------------------------------------------------------------------------------
+#pragma once
+
+#include "morva_export.h"
+
+#include "morva_msgs.h"
+#include "morva_proc_info.h"
+#include "morva_string_table.h"
+#include "morva_utility.h"
