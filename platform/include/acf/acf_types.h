@@ -8,10 +8,10 @@
 /// Code of a setting (an assignment's name); 0 names none.
 enum ACF_VARIABLE_TYPE_ENUM : int {
   ACF_VARIABLE_TYPE_NONE = 0,
-  ACF_VARIABLE_TYPE_ANY_VALUE = 219,    ///< a setting that takes any value
-  ACF_VARIABLE_TYPE_FAMILY = 417,       ///< the device family
-  ACF_VARIABLE_TYPE_DEVICE = 777,       ///< the device
-  ACF_VARIABLE_TYPE_NOT_ENTITY = 985,   ///< exempt from the design-entity check
+  ACF_VARIABLE_TYPE_ANY_VALUE = 219,  ///< a setting that takes any value
+  ACF_VARIABLE_TYPE_FAMILY = 417,     ///< the device family
+  ACF_VARIABLE_TYPE_DEVICE = 777,     ///< the device
+  ACF_VARIABLE_TYPE_NOT_ENTITY = 985, ///< exempt from the design-entity check
 };
 
 /// Code of a section kind; 0 means no section.
