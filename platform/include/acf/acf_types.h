@@ -19,3 +19,14 @@ enum ACF_SECTION_TYPE_ENUM : int {
   ACF_SECTION_TYPE_NONE = 0,
   ACF_SECTION_TYPE_SOURCE_COMPONENT = 39, ///< assignment section of a source component
 };
+
+/// Code of one legal value of an enumerated setting; the settings catalogue defines them.
+enum ACF_ENUM_VALUE_ENUM : int {
+  ACF_ENUM_VALUE_NONE = 0,
+};
+
+/// Code of an argument attached to a source file (for example a compile option); the
+/// argument kinds are the settings catalogue's, none is spelled out by the library.
+enum ACF_ARGUMENT_TYPE_ENUM : int {
+  ACF_ARGUMENT_TYPE_NONE = 0,
+};
