@@ -16,27 +16,7 @@
 #if defined(__GNUC__)
 #pragma GCC visibility push(default)
 #endif
-class DDM_INST_PORT;
-class DDM_INSTANCE;
-class DDM_INSTANCE_BUS;
-class DDM_MODULE;
-class DDM_NET;
-class DDM_NET_BUS;
-class DDM_PORT;
-class DDM_PORT_BUS;
-class DDM_INTERFACE;
-class DDM_INTERFACE_BUS;
-class DDM_INTF_NET;
-class DDM_INTF_NET_SEGMENT;
-class DDM_INST_INTERFACE;
-class DDM_RELATIVE_OBJECT;
-class DDM_CONSTRAINT_COLLECTION;
-class DDM_CONSTRAINT_STMT;
-class DDM_CONSTRAINT_ARG;
-class DDM_SOURCE_FILE;
-class DDM_ENTITY;
-class DDM_SDC_CLOCK;
-class DDM_DB;
+#include "ddm/ddm_fwd.h"
 #if defined(__GNUC__)
 #pragma GCC visibility pop
 #endif
@@ -53,8 +33,8 @@ class DDM_DB;
 /// - `s_disable_count` is never negative, and notifications are on exactly when it is 0
 ///   (after the first request; at load they are on with the count 0).
 ///
-/// The template is instantiated by the library for the design data model's object types
-/// declared above; other types have no registry.
+/// The template is instantiated by the library for the 21 object types at the end of this
+/// header; other types have no registry.
 template <class T>
 class MORVA_EXPORT DDM_OBSERVER_BASE {
 public:
