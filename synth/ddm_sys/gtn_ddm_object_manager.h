@@ -4,20 +4,20 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "dms/dms_manager.h"
 #include "ktl/ktl_hash_set_lite.h"
 #include "msg/msg_internal_error.h"
 
 #include <boost/range/adaptor/map.hpp>
 #include <boost/range/any_range.hpp>
 #include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-class DDM_DB;
 
 /// Reports the internal error `text` of the object index; never returns.
 #define GTN_DDM_OBJECT_MANAGER_ERROR(text)                                                         \
@@ -233,7 +233,16 @@ public:
 
   /// Subscribes to the design management service: an opened database is indexed, a
   /// database being closed is dropped. Returns true.
-  bool initialize();
+  bool initialize() {
+    DMS_MANAGER& dms = DMS_MANAGER::get();
+    m_connections.emplace_back(dms.ddm_db_opened().connect(
+        [this](const DMS_DDM_HANDLE& handle) { init_ddm_db(handle.get_ddm_db()); },
+        boost::signals2::at_back));
+    m_connections.emplace_back(dms.ddm_db_closing().connect(
+        [this](const DMS_DDM_HANDLE& handle) { uninit_ddm_db(handle.get_ddm_db()); },
+        boost::signals2::at_back));
+    return true;
+  }
 
   /// Builds the index of `db` (not null) from all its objects; an indexed database is
   /// rebuilt from scratch.
@@ -256,15 +265,9 @@ public:
   }
 
   /// `init_ddm_db` of the open design's database.
-  template <class DESIGN_HANDLE>
-  void init_dms_design(const DESIGN_HANDLE& design) {
-    init_ddm_db(checked_ddm_db(design));
-  }
+  void init_dms_design(const DMS_DESIGN_HANDLE& design) { init_ddm_db(checked_ddm_db(design)); }
   /// `uninit_ddm_db` of the open design's database.
-  template <class DESIGN_HANDLE>
-  void uninit_dms_design(const DESIGN_HANDLE& design) {
-    uninit_ddm_db(checked_ddm_db(design));
-  }
+  void uninit_dms_design(const DMS_DESIGN_HANDLE& design) { uninit_ddm_db(checked_ddm_db(design)); }
 
   /// Whether `db` (not null) is indexed.
   bool has_ddm_db(DDM_DB* db) const { return find_key_mgr(db) != nullptr; }
@@ -315,8 +318,7 @@ protected:
   virtual void on_start_uninit_ddm_db(DDM_DB*) {}
 
 private:
-  template <class DESIGN_HANDLE>
-  static DDM_DB* checked_ddm_db(const DESIGN_HANDLE& design) {
+  static DDM_DB* checked_ddm_db(const DMS_DESIGN_HANDLE& design) {
     GTN_DDM_OBJECT_MANAGER_CHECK(!design.expired(), "!design.expired()");
     GTN_DDM_OBJECT_MANAGER_CHECK(design.is_db_open(), "design.is_db_open()");
     GTN_DDM_OBJECT_MANAGER_CHECK(design.ddm_db_available(), "design.ddm_db_available()");

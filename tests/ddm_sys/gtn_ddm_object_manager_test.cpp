@@ -47,12 +47,13 @@ protected:
   void on_start_uninit_ddm_db(DDM_DB*) override { m_hooks.push_back("start_uninit"); }
 };
 
-/// Two databases, each an address the index only compares.
+/// Two databases, whose objects the test chooses.
 class GTN_DDM_OBJECT_MANAGER_TEST : public MORVA_TEST {
 protected:
-  DDM_DB* db(int i) { return reinterpret_cast<DDM_DB*>(&m_db_storage[i]); }
+  DDM_DB* db(int i) { return i == 0 ? &m_db0 : &m_db1; }
+  DDM_DB m_db0{"db0"};
+  DDM_DB m_db1{"db1"};
   ITEM_MANAGER m_mgr;
-  alignas(8) char m_db_storage[2][8] = {};
 };
 
 //------------------------------------------------------------------------------
