@@ -187,6 +187,16 @@ TEST_F(GTN_DDM_OBJECT_MANAGER_TEST, CallsWithoutADatabaseOrItsIndexAreInternalEr
   EXPECT_INTERNAL_ERROR(m_mgr.get_key_mgr(db(0)), "mgr");
 }
 
+TEST_F(GTN_DDM_OBJECT_MANAGER_TEST, InternalErrorsNameTheIndexAsTheirSource) {
+  MSG_INTERNAL_ERROR::throw_on_report();
+  try {
+    m_mgr.size(db(0));
+    ADD_FAILURE() << "no internal error";
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+    EXPECT_EQ(e.source, "gtn_ddm_object_manager_sys");
+  }
+}
+
 TEST_F(GTN_DDM_OBJECT_MANAGER_TEST, NullObjectsAreInternalErrors) {
   m_mgr.m_contents[db(0)] = {nullptr};
   EXPECT_INTERNAL_ERROR(m_mgr.init_ddm_db(db(0)), "__m_ddm_obj");
