@@ -8,6 +8,8 @@
 #include "morva_export.h"
 
 #include "morva_msgs.h"
+#include "morva_port_info.h"
 #include "morva_proc_info.h"
 #include "morva_string_table.h"
 #include "morva_utility.h"
+#include "morva_value.h"
