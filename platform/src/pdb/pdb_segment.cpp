@@ -106,9 +106,16 @@ void PDB_SEGMENT::set_field(const char* name, int line) {
   top().m_line = line;
 }
 
+// The innermost frames name the place; deeper paths are cut to their last PATH_FRAMES.
 std::string PDB_SEGMENT::path() const {
+  constexpr std::size_t PATH_FRAMES = 8;
   std::string text;
-  for (std::size_t i = 1; i < m_frames.size(); ++i) {
+  std::size_t first = 1;
+  if (m_frames.size() > PATH_FRAMES + 1) {
+    first = m_frames.size() - PATH_FRAMES;
+    text = mem_format_string("%zu outer objects", first - 1);
+  }
+  for (std::size_t i = first; i < m_frames.size(); ++i) {
     const FRAME& frame = m_frames[i];
     if (!text.empty())
       text += " > ";
