@@ -28,11 +28,13 @@ public:
 void exercise_constraint(const MORVA_CONSTRAINT* c) {
   if (!c)
     return;
-  volatile long sink = c->type() + c->num_states() + c->num_unpacked() + c->num_packed() +
-                       c->is_packed() + c->is_unpacked() + c->left() + c->right() + c->ascending() +
-                       c->null_range() + c->num_elements() + c->total_bits() + c->index_at(1) +
-                       c->is_onehot() + c->is_signed();
-  (void)sink;
+  const long long answers[] = {c->type(),      c->num_states(),  c->num_unpacked(), c->num_packed(),
+                               c->is_packed(), c->is_unpacked(), c->left(),         c->right(),
+                               c->ascending(), c->null_range(),  c->num_elements(), c->total_bits(),
+                               c->index_at(1), c->is_onehot(),   c->is_signed()};
+  volatile long long sink = 0;
+  for (long long answer : answers)
+    sink = sink + answer;
   exercise_constraint(c->element());
   if (c->elements())
     for (const MORVA_CONSTRAINT* field : *c->elements())
