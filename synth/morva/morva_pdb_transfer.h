@@ -64,10 +64,12 @@ inline unsigned int transfer_list_count(PDB_SEGMENT& segment, std::size_t stsize
   return size;
 }
 
-/// A list of pointers to T (or subclasses); null entries keep their places.
-template <class T>
-void transfer_pointer_list(PDB_SEGMENT& segment, std::vector<T*>& list) {
-  unsigned int size = transfer_list_count(segment, list.size(), PDB_COUNT_POINTERS);
+/// A list: its count, then each entry with `transfer_entry`, in a list frame. When loading,
+/// the vector takes the count read (added entries are empty, surplus ones dropped).
+template <class T, class ENTRY>
+void transfer_list(PDB_SEGMENT& segment, std::vector<T>& list, PDB_COUNT_USE use,
+                   ENTRY transfer_entry) {
+  unsigned int size = transfer_list_count(segment, list.size(), use);
   segment.begin_list();
   if (segment.is_loading())
     list.resize(size);
@@ -75,26 +77,23 @@ void transfer_pointer_list(PDB_SEGMENT& segment, std::vector<T*>& list) {
   for (unsigned int i = 0; i < size; ++i) {
     segment.set_field("val", __LINE__);
     segment.set_list_index(static_cast<int>(i));
-    segment.transfer_pointer(list[i]);
+    transfer_entry(list[i]);
   }
   segment.set_list_index(-1);
   segment.end_list();
 }
 
+/// A list of pointers to T (or subclasses); null entries keep their places.
+template <class T>
+void transfer_pointer_list(PDB_SEGMENT& segment, std::vector<T*>& list) {
+  transfer_list(segment, list, PDB_COUNT_POINTERS,
+                [&segment](T*& entry) { segment.transfer_pointer(entry); });
+}
+
 /// A list of texts.
 inline void transfer_text_list(PDB_SEGMENT& segment, std::vector<std::string>& list) {
-  unsigned int size = transfer_list_count(segment, list.size(), PDB_COUNT_TEXTS);
-  segment.begin_list();
-  if (segment.is_loading())
-    list.resize(size);
-  segment.set_field("Val", __LINE__);
-  for (unsigned int i = 0; i < size; ++i) {
-    segment.set_field("val", __LINE__);
-    segment.set_list_index(static_cast<int>(i));
-    transfer_text(segment, list[i]);
-  }
-  segment.set_list_index(-1);
-  segment.end_list();
+  transfer_list(segment, list, PDB_COUNT_TEXTS,
+                [&segment](std::string& entry) { transfer_text(segment, entry); });
 }
 
 } // namespace morva_pdb

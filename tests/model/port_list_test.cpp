@@ -155,7 +155,8 @@ TEST_F(PortListTest, CopiesShareThePortsUntilTheLastListGoes) {
   MORVA_PORT_LIST other(false, true);
   other.add_port(port("x"));
   other = copy; // "x" is destroyed, "a" shared
-  other = other;
+  MORVA_PORT_LIST& same = other;
+  other = same; // self-assignment keeps the ports
   EXPECT_EQ(names(other), (std::vector<std::string>{"a", "<null>"}));
   copy = MORVA_PORT_LIST(); // releases copy's share; other still holds "a"
   EXPECT_EQ(other.port_at(0)->name(), "a");
