@@ -39,7 +39,9 @@ enum MORVA_CONSTRAINT_ENUM {
 /// a stored model, say) give wrapped numbers, never undefined arithmetic.
 class MORVA_EXPORT MORVA_CONSTRAINT : public PDB_VIRTUAL_OBJECT {
 public:
+  /// Constraints are not copied.
   MORVA_CONSTRAINT(const MORVA_CONSTRAINT&) = delete;
+  /// Constraints are not copied.
   MORVA_CONSTRAINT& operator=(const MORVA_CONSTRAINT&) = delete;
   /// Destroys the constraint and the constraints it owns.
   ~MORVA_CONSTRAINT() override;
@@ -115,7 +117,9 @@ private:
 /// A type not yet known.
 class MORVA_EXPORT MORVA_OPEN_CONSTRAINT : public MORVA_CONSTRAINT {
 public:
+  /// An open type (also the loader's constructor).
   MORVA_OPEN_CONSTRAINT() = default;
+  /// Destroys the constraint.
   ~MORVA_OPEN_CONSTRAINT() override;
 
   PDB_DECLARE_PERSISTENT(MORVA_OPEN_CONSTRAINT, PDB_CLASS_THUNK, PDB_HDB_SEG_BASE, override);
@@ -132,6 +136,7 @@ class MORVA_EXPORT MORVA_INTEGER_CONSTRAINT : public MORVA_CONSTRAINT {
 public:
   /// The range `left` .. `right` in `bits` bits.
   MORVA_INTEGER_CONSTRAINT(int left, int right, int bits);
+  /// Destroys the constraint.
   ~MORVA_INTEGER_CONSTRAINT() override;
 
   PDB_DECLARE_PERSISTENT(MORVA_INTEGER_CONSTRAINT, PDB_CLASS_THUNK, PDB_HDB_SEG_BASE, override);
@@ -164,6 +169,7 @@ class MORVA_EXPORT MORVA_LOGIC_CONSTRAINT : public MORVA_CONSTRAINT {
 public:
   /// A bit type of `num_states` states.
   explicit MORVA_LOGIC_CONSTRAINT(int num_states);
+  /// Destroys the constraint.
   ~MORVA_LOGIC_CONSTRAINT() override;
 
   PDB_DECLARE_PERSISTENT(MORVA_LOGIC_CONSTRAINT, PDB_CLASS_THUNK, PDB_HDB_SEG_BASE, override);
@@ -288,6 +294,7 @@ public:
   /// Copies `enums` and `encodings`; values take `bits` bits.
   MORVA_ENUM_CONSTRAINT(const std::vector<std::string>& enums,
                         const std::vector<std::string>& encodings, int bits, bool onehot);
+  /// Destroys the constraint.
   ~MORVA_ENUM_CONSTRAINT() override;
 
   PDB_DECLARE_PERSISTENT(MORVA_ENUM_CONSTRAINT, PDB_CLASS_THUNK, PDB_HDB_SEG_BASE, override);
@@ -338,7 +345,9 @@ class MORVA_EXPORT MORVA_OBJECT : public PDB_VIRTUAL_OBJECT {
 public:
   /// An object named `name` owning `constraint` and `value` (either may be null).
   MORVA_OBJECT(const std::string& name, MORVA_CONSTRAINT* constraint, MORVA_VALUE* value);
+  /// Objects own their parts and are not copied.
   MORVA_OBJECT(const MORVA_OBJECT&) = delete;
+  /// Objects own their parts and are not copied.
   MORVA_OBJECT& operator=(const MORVA_OBJECT&) = delete;
   /// Destroys the constraint, then the value.
   ~MORVA_OBJECT() override;
@@ -376,6 +385,7 @@ public:
   /// A port named `name` (empty: positional) of direction `mode`.
   MORVA_PORT(const std::string& name, MORVA_PORT_ENUM mode, MORVA_CONSTRAINT* constraint,
              bool ordered, MORVA_VALUE* value);
+  /// Destroys the constraint, then the value.
   ~MORVA_PORT() override;
 
   PDB_DECLARE_PERSISTENT(MORVA_PORT, PDB_CLASS_THUNK, PDB_HDB_SEG_BASE, override);

@@ -135,6 +135,7 @@ public:
   MORVA_SGATE_VALUE& operator=(const MORVA_SGATE_VALUE& other) = default;
   /// Copies flags and terminals.
   MORVA_SGATE_VALUE& operator=(MORVA_SGATE_VALUE&& other) = default;
+  /// Leaves the terminals alone.
   ~MORVA_SGATE_VALUE() override;
 
   PDB_DECLARE_PERSISTENT(MORVA_SGATE_VALUE, PDB_CLASS_THUNK, PDB_ANY_SEG_BASE, override);
@@ -180,6 +181,7 @@ public:
   MORVA_VALUE_VISITOR(const MORVA_VALUE_VISITOR& other) = default;
   /// Copies name, constraint and stop state.
   MORVA_VALUE_VISITOR& operator=(const MORVA_VALUE_VISITOR& other) = default;
+  /// Frees the name.
   virtual ~MORVA_VALUE_VISITOR();
 
   /// @name Visits
@@ -248,6 +250,7 @@ public:
   MORVA_VALUE_OP_VISITOR& operator=(const MORVA_VALUE_OP_VISITOR& other) = default;
   /// Takes over the operation list.
   MORVA_VALUE_OP_VISITOR& operator=(MORVA_VALUE_OP_VISITOR&& other) = default;
+  /// Leaves the operations alone.
   ~MORVA_VALUE_OP_VISITOR() override;
 
   /// Walk an aggregate's elements before applying the operations to it.
@@ -309,6 +312,7 @@ private:
 /// each flag ends at the highest node where it holds for every leaf below.
 class MORVA_EXPORT MORVA_MOVE_COMMON_VALUE_FLAGS : public MORVA_VALUE_OP {
 public:
+  /// The operation.
   MORVA_MOVE_COMMON_VALUE_FLAGS() = default;
 
   /// Nothing.

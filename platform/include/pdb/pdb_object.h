@@ -29,6 +29,7 @@ constexpr unsigned int PDB_MAX_COLLECTION_SIZE = 4026531839u;
 /// its registration through them.
 class PDB_VIRTUAL_OBJECT {
 public:
+  /// Destroys the object through its class.
   virtual ~PDB_VIRTUAL_OBJECT();
 
   /// Runs the object's transfer routine over `segment` (saving or loading).

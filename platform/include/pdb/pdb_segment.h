@@ -88,6 +88,7 @@ enum PDB_COUNT_USE {
 ///  - objects nest at most `m_max_depth` deep.
 class PDB_SEGMENT {
 public:
+  /// Frees the segment's bytes and tables (not the loaded objects).
   virtual ~PDB_SEGMENT();
   PDB_SEGMENT(const PDB_SEGMENT&) = delete;
   PDB_SEGMENT& operator=(const PDB_SEGMENT&) = delete;

@@ -26,10 +26,12 @@ enum PDB_SEGMENT_KIND : unsigned char {
 
 /// Tag of the segments of every kind (the most general transfer routines take it).
 struct PDB_ANY_SEG_BASE {
+  /// The kind the tag stands for.
   static constexpr PDB_SEGMENT_KIND KIND = PDB_SEGMENT_KIND_ANY;
 };
 /// Tag of the hierarchy-database segments.
 struct PDB_HDB_SEG_BASE {
+  /// The kind the tag stands for.
   static constexpr PDB_SEGMENT_KIND KIND = PDB_SEGMENT_KIND_HDB;
 };
 
@@ -161,21 +163,27 @@ private:
   MEM_UTILS_CHUNK_ALLOC* m_array_chunk = nullptr;
 };
 
-/// Callbacks common to both class templates.
+/// Callbacks common to both class templates; see PDB_THUNK_INFO for each.
 template <class T>
 class PDB_THUNK_BASE : public PDB_THUNK_INFO {
 public:
+  /// Registers T (see PDB_THUNK_INFO).
   using PDB_THUNK_INFO::PDB_THUNK_INFO;
   static_assert(alignof(T) <= 8, "persistent classes are at most 8-byte aligned");
 
+  /// Runs T's destructor.
   void destruct(void* object) const override { static_cast<T*>(object)->~T(); }
+  /// Runs T's serialize.
   void transfer(void* object, PDB_SEGMENT& segment) const override {
     static_cast<T*>(object)->serialize(segment);
   }
+  /// T's pdb_thunk_info().
   const PDB_THUNK_INFO* class_of(const void* object) const override {
     return static_cast<const T*>(object)->pdb_thunk_info();
   }
+  /// T's pdb_this_ptr().
   void* this_ptr(void* object) const override { return static_cast<T*>(object)->pdb_this_ptr(); }
+  /// The object as its polymorphic base, or null.
   PDB_VIRTUAL_OBJECT* as_virtual(void* object) const override {
     if constexpr (std::is_base_of<PDB_VIRTUAL_OBJECT, T>::value)
       return static_cast<T*>(object);
@@ -189,16 +197,21 @@ public:
 template <class T>
 class PDB_CLASS_THUNK : public PDB_THUNK_BASE<T> {
 public:
+  /// Registers T (see PDB_THUNK_INFO).
   using PDB_THUNK_BASE<T>::PDB_THUNK_BASE;
 
+  /// False.
   bool is_abstract() const override { return false; }
+  /// Memory of sizeof(T), from `chunk` or the heap.
   void* alloc_object(MEM_UTILS_CHUNK_ALLOC* chunk) const override;
+  /// `n` default-constructed objects.
   void* alloc_objects(std::size_t n) const override {
     void* memory = this->alloc_array_block(n);
     for (std::size_t i = 0; i < n; ++i)
       construct(static_cast<unsigned char*>(memory) + i * sizeof(T));
     return memory;
   }
+  /// Destroys the objects in reverse order and releases their block.
   void free_objects(void* objects) const override {
     if (!objects)
       return;
@@ -206,6 +219,7 @@ public:
       static_cast<T*>(objects)[i - 1].~T();
     this->free_array_block(objects);
   }
+  /// T's default (loader) constructor.
   void* construct(void* memory) const override { return static_cast<void*>(new (memory) T()); }
 };
 
@@ -213,21 +227,27 @@ public:
 template <class T>
 class PDB_ABSTRACT_CLASS_THUNK : public PDB_THUNK_BASE<T> {
 public:
+  /// Registers T (see PDB_THUNK_INFO).
   using PDB_THUNK_BASE<T>::PDB_THUNK_BASE;
 
+  /// True.
   bool is_abstract() const override { return true; }
+  /// Refused: internal error.
   void* alloc_object(MEM_UTILS_CHUNK_ALLOC*) const override {
     this->refuse("Class was declared abstract, but it is not.\n");
     return nullptr;
   }
+  /// Refused: internal error.
   void* alloc_objects(std::size_t) const override {
     this->refuse("Class was declared abstract, but it is not 2.\n");
     return nullptr;
   }
+  /// Refused: internal error (an abstract class has no arrays).
   void free_objects(void* objects) const override {
     if (objects)
       this->refuse("Class was declared abstract, but it is not 2.\n");
   }
+  /// Refused: internal error.
   void* construct(void*) const override {
     this->refuse("Class was declared abstract, but it is not 3.\n");
     return nullptr;
