@@ -113,6 +113,16 @@ TEST_F(PdbRoundTripTest, ConcreteRegistrationsCreateLoaderDefaults) {
   }
   MORVA_ARRAY_CONSTRAINT::pdb_thunk()->free_objects(arrays);
 
+  // Arrays come from a chunk allocator when one is set for the class.
+  MEM_UTILS_CHUNK_ALLOC array_chunk;
+  const PDB_THUNK_INFO* enums = MORVA_ENUM_CONSTRAINT::pdb_thunk();
+  MORVA_ENUM_CONSTRAINT::s_thunk.set_array_chunk_allocator(&array_chunk);
+  void* in_array_chunk = enums->alloc_objects(2);
+  EXPECT_TRUE(array_chunk.owns(in_array_chunk));
+  EXPECT_EQ(static_cast<MORVA_ENUM_CONSTRAINT*>(in_array_chunk)[1].total_bits(), 0);
+  enums->free_objects(in_array_chunk);
+  MORVA_ENUM_CONSTRAINT::s_thunk.set_array_chunk_allocator(nullptr);
+
   MEM_UTILS_CHUNK_ALLOC chunk;
   const PDB_THUNK_INFO* logic = MORVA_LOGIC_CONSTRAINT::pdb_thunk();
   void* in_chunk = logic->alloc_object(&chunk);
