@@ -60,6 +60,39 @@ void NODE::operator<<(PDB_SEGMENT_TEMPLATE<PDB_ANY_SEG_BASE>& segment) {
   segment.end_object();
 }
 
+// An owned class, and a subclass registered with shared references against the rule.
+class BOX : public PDB_VIRTUAL_OBJECT {
+public:
+  PDB_DECLARE_PERSISTENT(BOX, PDB_CLASS_THUNK, PDB_ANY_SEG_BASE, override);
+};
+class SHARED_BOX : public BOX {
+public:
+  PDB_DECLARE_PERSISTENT(SHARED_BOX, PDB_CLASS_THUNK, PDB_ANY_SEG_BASE, override);
+};
+
+#define DEFINE_BOX(CLASS, ID, BASE, SHARED)                                                        \
+  PDB_CLASS_THUNK<CLASS> CLASS::s_thunk(#CLASS, ID, BASE, typeid(CLASS), sizeof(CLASS),            \
+                                        PDB_SEGMENT_KIND_ANY, "TEST", "pdb_shared_graph_test",     \
+                                        __LINE__, SHARED, true);                                   \
+  const PDB_STATIC_THUNK_INFO* CLASS::pdb_thunk() {                                                \
+    return &s_thunk;                                                                               \
+  }                                                                                                \
+  const PDB_VIRTUAL_THUNK_INFO* CLASS::pdb_thunk_info() const {                                    \
+    return &s_thunk;                                                                               \
+  }                                                                                                \
+  void* CLASS::pdb_this_ptr() {                                                                    \
+    return this;                                                                                   \
+  }                                                                                                \
+  void CLASS::serialize(PDB_SEGMENT& segment) {                                                    \
+    *this << segment.as<PDB_ANY_SEG_BASE>();                                                       \
+  }                                                                                                \
+  void CLASS::operator<<(PDB_SEGMENT_TEMPLATE<PDB_ANY_SEG_BASE>& segment) {                        \
+    segment.begin_object(&s_thunk);                                                                \
+    segment.end_object();                                                                          \
+  }
+DEFINE_BOX(BOX, 4100000002u, nullptr, false)
+DEFINE_BOX(SHARED_BOX, 4100000003u, &BOX::s_thunk, true)
+
 void destroy_all(PDB_LOAD_RESULT& result) {
   for (const PDB_LOADED_OBJECT& object : result.m_shared_objects)
     pdb_destroy_object(object);
@@ -156,6 +189,19 @@ TEST_F(PdbSharedGraphTest, SavesRefuseObjectsNestedTooDeep) {
   EXPECT_FALSE(pdb_save<PDB_ANY_SEG_BASE>(&chain[0], out, &error, 10));
   EXPECT_NE(error.m_problem.find("objects nest deeper than 10 levels"), std::string::npos);
   EXPECT_TRUE(pdb_save<PDB_ANY_SEG_BASE>(&chain[0], out, &error, 60));
+}
+
+TEST_F(PdbSharedGraphTest, OwnedPointersNeverHoldSharedObjects) {
+  SHARED_BOX shared;
+  EXPECT_TRUE(SHARED_BOX::pdb_thunk()->derives_from(BOX::pdb_thunk()));
+  const BOX* as_owned = &shared;
+  std::vector<unsigned char> out;
+  PDB_ERROR error;
+  EXPECT_FALSE(pdb_save<PDB_ANY_SEG_BASE>(as_owned, out, &error));
+  EXPECT_NE(error.m_problem.find("an object of class SHARED_BOX, which is shared, stands where a "
+                                 "BOX, which is owned, is expected"),
+            std::string::npos)
+      << error.m_text;
 }
 
 TEST_F(PdbSharedGraphTest, ClassIdentifiersAreUnique) {

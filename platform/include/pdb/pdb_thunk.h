@@ -42,6 +42,7 @@ struct PDB_HDB_SEG_BASE {
 ///  - `shared_references`: objects of the class may be referenced from several places (and
 ///    from cycles). When false, an object is owned by the one object that references it
 ///    (whose destructor destroys it) and a stream that references it twice is refused.
+///    A pointer declared with a class of one kind never holds an object of the other.
 ///  - `has_virtual_table`: the class derives from PDB_VIRTUAL_OBJECT. When false the class
 ///    derives from PDB_OBJECT and is stored and loaded only as exactly itself.
 ///

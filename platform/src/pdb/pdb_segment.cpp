@@ -387,6 +387,14 @@ bool PDB_SEGMENT::check_class(const PDB_THUNK_INFO* stored, const PDB_THUNK_INFO
   if (!stored->derives_from(declared) || (exact_needed && stored != declared))
     fail(mem_format_string("an object of class %s stands where a %s is expected",
                            stored->class_name(), declared->class_name()));
+  else if (stored->shared_references() != declared->shared_references())
+    // An owned pointer must never reach a shared object, nor a shared one an owned object:
+    // the two are freed by different parties.
+    fail(mem_format_string("an object of class %s, which %s shared, stands where a %s, which "
+                           "%s, is expected",
+                           stored->class_name(), stored->shared_references() ? "is" : "is not",
+                           declared->class_name(),
+                           declared->shared_references() ? "is shared" : "is owned"));
   else if (!accepts(stored->segment_kind()))
     fail(mem_format_string("class %s is streamed only through %s segments, not %s ones",
                            stored->class_name(), kind_name(stored->segment_kind()),
