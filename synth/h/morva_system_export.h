@@ -9,8 +9,10 @@
 
 #include "morva_ddm_wrapper.h"
 #include "morva_msgs.h"
+#include "morva_port_info.h"
 #include "morva_pragma_lexer.h"
 #include "morva_pragma_parser.h"
 #include "morva_proc_info.h"
 #include "morva_string_table.h"
 #include "morva_utility.h"
+#include "morva_value.h"
