@@ -7,7 +7,10 @@
 
 #include "morva_export.h"
 
+#include "morva_elab_types.h"
 #include "morva_msgs.h"
 #include "morva_proc_info.h"
+#include "morva_root.h"
+#include "morva_sgate_netlist_info.h"
 #include "morva_string_table.h"
 #include "morva_utility.h"
