@@ -9,6 +9,8 @@
 
 #include "morva_elab_types.h"
 #include "morva_msgs.h"
+#include "morva_pragma_lexer.h"
+#include "morva_pragma_parser.h"
 #include "morva_proc_info.h"
 #include "morva_root.h"
 #include "morva_sgate_netlist_info.h"
