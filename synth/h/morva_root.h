@@ -9,6 +9,7 @@
 
 #include "acf/acf_types.h"
 #include "fio/fio_path.h"
+#include "hdb/hdb_source_component_col.h"
 
 #include <cstdint>
 #include <list>
@@ -31,7 +32,6 @@ class HDB_COMPONENT_SCHEMA;
 class HDB_INSTANCE_NAME;
 class HDB_NAMESPACE;
 class HDB_OPTION;
-class HDB_SOURCE_COMPONENT_COL;
 class MORVA_ENTITY;
 class MORVA_SRC_FILE;
 class MORVA_STRING_TABLE;

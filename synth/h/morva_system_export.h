@@ -8,6 +8,7 @@
 #include "morva_export.h"
 
 #include "morva_ddm_wrapper.h"
+#include "morva_elab_info_core.h"
 #include "morva_elab_types.h"
 #include "morva_msgs.h"
 #include "morva_pragma_lexer.h"

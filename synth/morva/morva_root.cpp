@@ -4,6 +4,10 @@
 
 #include "morva_internal_error.h"
 
+#include "cmp/cmp_facade.h"
+#include "hdb/hdb_namespace.h"
+#include "hdb/hdb_option.h"
+
 MORVA_UNIT_REGISTRATION()
 
 //------------------------------------------------------------------------------
@@ -33,6 +37,55 @@ MORVA_ANALYZE_INFO::MORVA_ANALYZE_INFO(std::list<MORVA_ENTITY*>* entities,
     : m_entities(entities), m_path(path), m_src(src), m_includes(includes),
       m_dependents(dependents), m_facade(facade), m_string_table(string_table),
       m_macro_usage(macro_usage), m_pragma_usage(pragma_usage) {}
+
+std::string MORVA_ANALYZE_INFO::get_project_name() const {
+  return m_facade->get_project_name();
+}
+
+FIO_PATH MORVA_ANALYZE_INFO::get_project_path() const {
+  return m_facade->get_project_path();
+}
+
+HDB_NAMESPACE* MORVA_ANALYZE_INFO::get_action_pt_inst() const {
+  return m_facade->get_action_point_instance();
+}
+
+bool MORVA_ANALYZE_INFO::facade_flag(unsigned bit) const {
+  return (m_facade->get_flags() >> bit) & 1u;
+}
+
+bool MORVA_ANALYZE_INFO::is_create_default_include_file() const {
+  return facade_flag(5);
+}
+
+bool MORVA_ANALYZE_INFO::is_create_default_instantiation_file() const {
+  return facade_flag(6);
+}
+
+bool MORVA_ANALYZE_INFO::is_create_default_component_file() const {
+  return facade_flag(7);
+}
+
+bool MORVA_ANALYZE_INFO::is_create_default_symbol_file() const {
+  return facade_flag(8);
+}
+
+bool MORVA_ANALYZE_INFO::is_create_xml_interface_file() const {
+  return facade_flag(26);
+}
+
+HDB_OPTION* MORVA_ANALYZE_INFO::get_global_assignment(ACF_SECTION_TYPE_ENUM section,
+                                                      ACF_VARIABLE_TYPE_ENUM setting) const {
+  HDB_NAMESPACE* action_pt_inst = get_action_pt_inst();
+  if (!action_pt_inst)
+    return nullptr;
+  // Section kinds are 8 bits wide in the hierarchy database.
+  const auto kind = static_cast<ACF_SECTION_TYPE_ENUM>(static_cast<unsigned char>(section));
+  HDB_SECTION* found = action_pt_inst->find_section(kind, "");
+  return found ? HDB_OPTION::get_option(found, setting, true,
+                                        HDB_OPTION::PROCESSING_THIS_SECTION_ONLY)
+               : nullptr;
+}
 
 //------------------------------------------------------------------------------
 // Elaboration context interface: the operations with default bodies
