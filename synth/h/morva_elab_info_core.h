@@ -13,6 +13,7 @@
 
 #include <boost/optional.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -240,6 +241,10 @@ public:
   /// The assignment list (null before the first registration). The list is lent: it lives
   /// as long as this context or a clone information holding it.
   MORVA_ASGN_LIST* export_assignment() const { return m_asgn_list.get(); }
+  /// The assignment list in shared ownership (null before the first registration), for a
+  /// caller that uses it after the context is gone. Its holders free the list, its records
+  /// and their locations when the last of them lets go; nobody deletes it directly.
+  std::shared_ptr<MORVA_ASGN_LIST> share_assignment() const { return m_asgn_list; }
   /// Hands the additional sources to the caller (null when there are none) and clears the
   /// context's list. A clone information that holds the list keeps its own entries.
   std::unique_ptr<MORVA_STRING_LIST> export_additional_source();
@@ -305,8 +310,12 @@ private:
                          MORVA_GROUP_MAP* group_map, MORVA_STRING_TABLE* string_table,
                          CMP_FACADE* facade, MORVA_DEFAULT_VALUE_LIST* default_value_list,
                          HDB_NAMESPACE* root_cap_inst);
-  // Interns `text` in the context's string table.
+  // Interns `text` (its first `length` characters) in the context's string table, which
+  // must have been given.
   const char* intern(const char* text) const;
+  const char* intern(const char* text, std::size_t length) const;
+  // The compiler facade, which must have been given.
+  const CMP_FACADE& facade() const;
   // Bit `bit` of the facade's flag word.
   bool facade_flag(unsigned bit) const;
   // The design-data-model flow of get_parameter_value.

@@ -146,16 +146,21 @@ HDB_SOURCE_COMPONENT_COL* MORVA_ELAB_INFO_CORE::get_source_components() const {
   return &m_action_pt_inst->get_source_components();
 }
 
+const CMP_FACADE& MORVA_ELAB_INFO_CORE::facade() const {
+  MORVA_ASSERT(m_facade != nullptr);
+  return *m_facade;
+}
+
 std::string MORVA_ELAB_INFO_CORE::get_project_name() const {
-  return m_facade->get_project_name();
+  return facade().get_project_name();
 }
 
 FIO_PATH MORVA_ELAB_INFO_CORE::get_project_path() const {
-  return m_facade->get_project_path();
+  return facade().get_project_path();
 }
 
 bool MORVA_ELAB_INFO_CORE::facade_flag(unsigned bit) const {
-  return (m_facade->get_flags() >> bit) & 1u;
+  return (facade().get_flags() >> bit) & 1u;
 }
 
 bool MORVA_ELAB_INFO_CORE::is_create_vhdl_file() const {
@@ -175,11 +180,17 @@ bool MORVA_ELAB_INFO_CORE::is_create_xml_interface_file() const {
 //------------------------------------------------------------------------------
 
 const char* MORVA_ELAB_INFO_CORE::intern(const char* text) const {
-  return m_string_table->find_string(text, std::strlen(text));
+  return intern(text, std::strlen(text));
+}
+
+const char* MORVA_ELAB_INFO_CORE::intern(const char* text, std::size_t length) const {
+  MORVA_ASSERT(m_string_table != nullptr);
+  return m_string_table->find_string(text, length);
 }
 
 void MORVA_ELAB_INFO_CORE::register_msg_location(const char* name,
                                                  MSG_LOCATION_SCHEMA* location) const {
+  MORVA_ASSERT(m_msg_location_map != nullptr);
   const char* key = intern(name);
   auto found = m_msg_location_map->find(key);
   if (found == m_msg_location_map->end()) {
@@ -228,7 +239,7 @@ const char* MORVA_ELAB_INFO_CORE::generate_string_name(const char* path, const c
     const bool blank_suffix = std::strcmp(suffix, "~") == 0 || std::strcmp(suffix, " ") == 0;
     text += blank_suffix ? " " : suffix;
   }
-  const char* name = m_string_table->find_string(text.c_str(), text.size());
+  const char* name = intern(text.c_str(), text.size());
   text.clear();
   return name;
 }

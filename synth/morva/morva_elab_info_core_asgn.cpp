@@ -304,7 +304,7 @@ HDB_OPTION* MORVA_ELAB_INFO_CORE::get_assignment(ACF_VARIABLE_TYPE_ENUM setting)
 
 HDB_OPTION* MORVA_ELAB_INFO_CORE::get_global_assignment(ACF_SECTION_TYPE_ENUM section,
                                                         ACF_VARIABLE_TYPE_ENUM setting) const {
-  HDB_NAMESPACE* action_pt_inst = m_facade->get_action_point_instance();
+  HDB_NAMESPACE* action_pt_inst = facade().get_action_point_instance();
   MORVA_ASSERT(action_pt_inst != nullptr);
   HDB_SECTION* found = action_pt_inst->find_section(section, "");
   return found ? HDB_OPTION::get_option(found, setting, true, OPTION_PROCESSING_FLAGS) : nullptr;

@@ -315,7 +315,7 @@ const char* MORVA_ELAB_INFO_CORE::post_process_param_value_and_type(
   std::string& literal = morva_temp_buffer;
   literal.clear();
   literal.append(prefix).append("\"").append(value).append("\"");
-  const char* result = m_string_table->find_string(literal.c_str(), literal.size());
+  const char* result = intern(literal.c_str(), literal.size());
   literal.clear();
   return result;
 }

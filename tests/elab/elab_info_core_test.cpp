@@ -3,6 +3,8 @@
 #include "morva_test_support.h"
 
 #include "cdb/cdb_sgate.h"
+#include "ddm/ddm_db.h"
+#include "dms/dms_manager.h"
 #include "hdb/hdb_component_schema.h"
 
 #include <memory>
@@ -117,6 +119,44 @@ TEST_F(ElabInfoCoreTest, CopiesShareTheListsAndFreeThemOnce) {
   context.reset();
   copy.register_assignment("u2", type_code(100), "off", nullptr);
   EXPECT_EQ(copy.export_assignment()->size(), 2u);
+}
+
+TEST_F(ElabInfoCoreTest, ListsOutliveTheContextOnlyThroughTheirHolders) {
+  auto context = std::make_unique<MORVA_ELAB_INFO_CORE>();
+  context->initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &m_table, nullptr,
+                      nullptr, nullptr);
+  MSG_TEXT_LOCATION_SCHEMA where("top.v", 8);
+  context->register_assignment("u1", type_code(100), "on", &where);
+  std::shared_ptr<MORVA_ASGN_LIST> shared = context->share_assignment();
+  std::unique_ptr<NL_CLONE_INFO> info(context->get_clone_info());
+  // Re-initializing and destroying the context leave the holders' lists alone.
+  context->initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &m_table, nullptr,
+                      nullptr, nullptr);
+  EXPECT_EQ(context->export_assignment(), nullptr);
+  context.reset();
+  info.reset();
+  ASSERT_EQ(shared->size(), 1u);
+  EXPECT_EQ(shared->front().location->get_line(), 8);
+}
+
+TEST_F(ElabInfoCoreTest, MissingCallersObjectsAreInternalErrors) {
+  MORVA_ELAB_INFO_CORE context;
+  EXPECT_INTERNAL_ERROR(context.generate_string_name("a", nullptr, nullptr, 0, 0, 0),
+                        "m_string_table != nullptr");
+  EXPECT_INTERNAL_ERROR(context.get_project_name(), "m_facade != nullptr");
+  EXPECT_INTERNAL_ERROR(context.register_msg_location("a", nullptr),
+                        "m_msg_location_map != nullptr");
+  EXPECT_INTERNAL_ERROR(context.register_group_name("g", 0, {}), "m_group_map != nullptr");
+}
+
+TEST_F(ElabInfoCoreTest, DesignHandleIsCopied) {
+  MORVA_ELAB_INFO_CORE context;
+  EXPECT_FALSE(context.get_dms_design().is_valid());
+  DMS_DESIGN_HANDLE design = DMS_MANAGER::get().open_design(std::make_unique<DDM_DB>("d"));
+  context.set_dms_design(design);
+  EXPECT_EQ(context.get_dms_design().get_ddm_db(), design.get_ddm_db());
+  DMS_MANAGER::get().close_design(design);
+  EXPECT_FALSE(context.get_dms_design().is_valid());
 }
 
 TEST_F(ElabInfoCoreTest, FlagsAndPlainState) {
