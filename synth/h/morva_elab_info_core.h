@@ -318,6 +318,8 @@ private:
   const CMP_FACADE& facade() const;
   // Bit `bit` of the facade's flag word.
   bool facade_flag(unsigned bit) const;
+  // The entity's design-unit type (the entity must have been given).
+  int design_unit_type() const;
   // The design-data-model flow of get_parameter_value.
   const char* get_parameter_value_ddm(const char* name, int position,
                                       ACF_VARIABLE_TYPE_ENUM* out_type,

@@ -297,6 +297,11 @@ bool MORVA_ELAB_INFO_CORE::check_parameter_values_legality(const char* value,
 // Values
 //------------------------------------------------------------------------------
 
+int MORVA_ELAB_INFO_CORE::design_unit_type() const {
+  MORVA_ASSERT(m_entity != nullptr);
+  return static_cast<int>(m_entity->get_type());
+}
+
 const char* MORVA_ELAB_INFO_CORE::post_process_param_value_and_type(
     const char* value, ACF_VARIABLE_TYPE_ENUM type, ACF_VARIABLE_TYPE_ENUM* out_type) const {
   if (out_type) {
@@ -344,7 +349,7 @@ const char* MORVA_ELAB_INFO_CORE::get_parameter_value_hdb(const char* name, int 
     return HDB_PARAMETER::get_option(m_iname, name, mode);
   };
 
-  const int unit_type = static_cast<int>(m_entity->get_type());
+  const int unit_type = design_unit_type();
   HDB_OPTION* option = nullptr;
   if (get_is_top_entity()) {
     if (!is_rv2_unit(unit_type)) {
@@ -405,7 +410,7 @@ const char* MORVA_ELAB_INFO_CORE::get_parameter_value_ddm(const char* name, int 
 
   boost::optional<std::string> found;
   ACF_VARIABLE_TYPE_ENUM found_type = UNKNOWN_TYPE;
-  const int unit_type = static_cast<int>(m_entity->get_type());
+  const int unit_type = design_unit_type();
   if (get_is_top_entity()) {
     boost::optional<GTN_ASGN_CACHE::ASGN_INFO> info =
         gtn_get_global_parameter_asgn_info(MORVA_DDM_WRAPPER::get_ddm_db(), name);
@@ -454,7 +459,7 @@ const char* MORVA_ELAB_INFO_CORE::get_parameter_value_ddm(const char* name, int 
 }
 
 std::string MORVA_ELAB_INFO_CORE::get_parameter_origin(const char* name) const {
-  if (!get_is_top_entity() || !is_rv2_unit(static_cast<int>(m_entity->get_type())))
+  if (!get_is_top_entity() || !is_rv2_unit(design_unit_type()))
     return std::string();
   if (m_is_full_ddm_flow) {
     boost::optional<GTN_ASGN_CACHE::ASGN_INFO> info =
