@@ -7,6 +7,7 @@
 
 #include "morva_export.h"
 
+#include "morva_big_int.h"
 #include "morva_msgs.h"
 #include "morva_proc_info.h"
 #include "morva_string_table.h"
