@@ -14,16 +14,13 @@ using WORD = std::uint32_t;
 // Adds (or subtracts) two word arrays of n words over 64-bit pairs; returns the carry (for a
 // subtraction: 1 when no borrow). Safe when r is a or b (each word is read before written).
 template <bool SUBTRACT>
-std::uint64_t add_words(WORD* r, const WORD* a, const WORD* b, std::size_t n,
-                        unsigned long long carry) {
+std::uint64_t add_words(WORD* r, const WORD* a, const WORD* b, std::size_t n, std::uint64_t carry) {
   std::size_t i = 0;
   for (; i + 2 <= n; i += 2) {
-    unsigned long long x, y, sum;
+    MORVA_LIMB x, y, sum;
     std::memcpy(&x, a + i, sizeof x);
     std::memcpy(&y, b + i, sizeof y);
-    if (SUBTRACT)
-      y = ~y;
-    carry = __builtin_uaddll_overflow(x, y, &sum) | __builtin_uaddll_overflow(sum, carry, &sum);
+    carry = morva_limb_add_carry(x, SUBTRACT ? ~y : y, carry, &sum);
     std::memcpy(r + i, &sum, sizeof sum);
   }
   if (i < n) {

@@ -110,25 +110,17 @@ int morva_limbs_compare(const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n)
 
 MORVA_LIMB morva_limbs_add_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                              std::size_t n) {
-  unsigned long long carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned long long sum;
-    carry =
-        __builtin_uaddll_overflow(a[i], b[i], &sum) | __builtin_uaddll_overflow(sum, carry, &sum);
-    r[i] = sum;
-  }
+  MORVA_LIMB carry = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    carry = morva_limb_add_carry(a[i], b[i], carry, &r[i]);
   return carry;
 }
 
 MORVA_LIMB morva_limbs_sub_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                              std::size_t n) {
-  unsigned long long borrow = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned long long difference;
-    borrow = __builtin_usubll_overflow(a[i], b[i], &difference) |
-             __builtin_usubll_overflow(difference, borrow, &difference);
-    r[i] = difference;
-  }
+  MORVA_LIMB borrow = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    borrow = morva_limb_sub_borrow(a[i], b[i], borrow, &r[i]);
   return borrow;
 }
 

@@ -28,6 +28,22 @@ inline MORVA_LIMB morva_limb_mul(MORVA_LIMB a, MORVA_LIMB b, MORVA_LIMB* high) {
   return static_cast<MORVA_LIMB>(product);
 }
 
+/// x + y + carry (carry 0 or 1): stores the sum limb, returns the carry out.
+inline MORVA_LIMB morva_limb_add_carry(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB carry,
+                                       MORVA_LIMB* sum) {
+  MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) + y + carry;
+  *sum = static_cast<MORVA_LIMB>(total);
+  return static_cast<MORVA_LIMB>(total >> 64);
+}
+
+/// x - y - borrow (borrow 0 or 1): stores the difference limb, returns the borrow out.
+inline MORVA_LIMB morva_limb_sub_borrow(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB borrow,
+                                        MORVA_LIMB* difference) {
+  MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) - y - borrow;
+  *difference = static_cast<MORVA_LIMB>(total);
+  return static_cast<MORVA_LIMB>(total >> 64) & 1;
+}
+
 /// The number of leading zero bits of a non-zero limb.
 inline int morva_limb_clz(MORVA_LIMB x) {
   return __builtin_clzll(x);
