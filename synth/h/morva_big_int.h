@@ -10,6 +10,20 @@
 #include <cstdint>
 #include <string>
 
+#if defined(__SIZEOF_INT128__)
+/// The signed 128-bit type of the inline products: a product of two numbers of at most two
+/// words always fits it.
+#define MORVA_BIG_INT_WIDE __int128
+#endif
+
+/// Marks the private steps only the library's own units call: hidden from the export table,
+/// so calls between them are direct and can be inlined.
+#if defined(__GNUC__) && !defined(_WIN32)
+#define MORVA_BIG_INT_LOCAL __attribute__((visibility("hidden")))
+#else
+#define MORVA_BIG_INT_LOCAL
+#endif
+
 /// An arbitrary-precision two's-complement integer with an optional declared bit width.
 ///
 /// Invariants:
@@ -207,41 +221,41 @@ public:
   void abs(const MORVA_BIG_INT& a);
   /// this = a + b; width: the larger plus 1, or -1 when either has none.
   void add(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+#if defined(__GNUC__)
     if (a.is_small() && b.is_small()) {
-      std::int64_t x = a.small_value(), y = b.small_value();
-      std::int64_t sum =
-          static_cast<std::int64_t>(static_cast<std::uint64_t>(x) + static_cast<std::uint64_t>(y));
-      if (((x ^ sum) & (y ^ sum)) >= 0) {
-        int width = add_width(a.m_bit_width, b.m_bit_width);
+      int width = add_width(a.m_bit_width, b.m_bit_width);
+      std::int64_t x = a.small_value(), y = b.small_value(), sum;
+      if (__builtin_add_overflow(x, y, &sum))
+        set_overflowed_value(static_cast<std::uint64_t>(sum), x < 0);
+      else
         set_small_value(sum);
-        m_bit_width = width;
-        return;
-      }
+      m_bit_width = width;
+      return;
     }
+#endif
     add_slow(a, b);
   }
   /// this = a - b; no declared width.
   void subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+#if defined(__GNUC__)
     if (a.is_small() && b.is_small()) {
-      std::int64_t x = a.small_value(), y = b.small_value();
-      std::int64_t difference =
-          static_cast<std::int64_t>(static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(y));
-      if (((x ^ y) & (x ^ difference)) >= 0) {
+      std::int64_t x = a.small_value(), y = b.small_value(), difference;
+      if (__builtin_sub_overflow(x, y, &difference))
+        set_overflowed_value(static_cast<std::uint64_t>(difference), x < 0);
+      else
         set_small_value(difference);
-        m_bit_width = -1;
-        return;
-      }
+      m_bit_width = -1;
+      return;
     }
+#endif
     subtract_slow(a, b);
   }
   /// this = a * b; width: the sum of the widths, or -1 when either has none.
   void multiply(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-#if defined(__GNUC__)
-    std::int64_t product;
-    if (a.is_small() && b.is_small() &&
-        !__builtin_mul_overflow(a.small_value(), b.small_value(), &product)) {
+#if defined(MORVA_BIG_INT_WIDE)
+    if (a.is_small() && b.is_small()) {
       int width = multiply_width(a.m_bit_width, b.m_bit_width);
-      set_small_value(product);
+      set_wide_value(static_cast<MORVA_BIG_INT_WIDE>(a.small_value()) * b.small_value());
       m_bit_width = width;
       return;
     }
@@ -399,6 +413,33 @@ private:
     if (!one_word)
       words[1] = static_cast<WORD>(static_cast<std::uint64_t>(value) >> 32);
   }
+  // Stores the 65-bit value whose low 64 bits are `low`, of the given sign: three words.
+  void set_overflowed_value(std::uint64_t low, bool negative) {
+    WORD* words = set_word_count_discarding(3);
+    words[0] = static_cast<WORD>(low);
+    words[1] = static_cast<WORD>(low >> 32);
+    words[2] = negative ? ~WORD(0) : WORD(0);
+  }
+#if defined(MORVA_BIG_INT_WIDE)
+  // Stores `value` in normal form (one to four words).
+  void set_wide_value(MORVA_BIG_INT_WIDE value) {
+    if (value == static_cast<std::int64_t>(value)) {
+      set_small_value(static_cast<std::int64_t>(value));
+      return;
+    }
+    // Three words when the top word is the sign extension of the third, else four.
+    std::uint64_t low = static_cast<std::uint64_t>(value);
+    std::uint64_t high = static_cast<std::uint64_t>(static_cast<unsigned __int128>(value) >> 64);
+    WORD third = static_cast<WORD>(high), top = static_cast<WORD>(high >> 32);
+    bool three = top == ((third >> 31) ? ~WORD(0) : WORD(0));
+    WORD* words = set_word_count_discarding(three ? 3 : 4);
+    words[0] = static_cast<WORD>(low);
+    words[1] = static_cast<WORD>(low >> 32);
+    words[2] = third;
+    if (!three)
+      words[3] = top;
+  }
+#endif
   // Sets the word count to n without keeping the words and returns them. Shrinking only
   // moves the end; growing goes to the local words (n <= 2) or an exact heap array.
   WORD* set_word_count_discarding(std::size_t n) {
@@ -421,39 +462,42 @@ private:
 
   // Storage (morva_big_int.cpp).
   WORD* grow_discarding(std::size_t n);
-  WORD* result_words(std::size_t n);
-  void commit_result(WORD* words, std::size_t n);
-  void resize(std::size_t n);
-  void resize_and_zero(std::size_t n);
-  void push_back(WORD word);
-  void auto_resize();
-  void copy_words(const MORVA_BIG_INT& other);
-  std::size_t magnitude_limbs(std::uint64_t* limbs) const;
-  void set_magnitude(const std::uint64_t* limbs, std::size_t count, bool negative);
-  int find_significant_bits() const;
+  MORVA_BIG_INT_LOCAL WORD* result_words(std::size_t n);
+  MORVA_BIG_INT_LOCAL void commit_result(WORD* words, std::size_t n);
+  MORVA_BIG_INT_LOCAL void resize(std::size_t n);
+  MORVA_BIG_INT_LOCAL void resize_and_zero(std::size_t n);
+  MORVA_BIG_INT_LOCAL void push_back(WORD word);
+  MORVA_BIG_INT_LOCAL void auto_resize();
+  MORVA_BIG_INT_LOCAL void copy_words(const MORVA_BIG_INT& other);
+  MORVA_BIG_INT_LOCAL std::size_t magnitude_limbs(std::uint64_t* limbs) const;
+  MORVA_BIG_INT_LOCAL void set_magnitude(const std::uint64_t* limbs, std::size_t count,
+                                         bool negative);
+  MORVA_BIG_INT_LOCAL int find_significant_bits() const;
 
   // Out-of-line paths.
   int compare(const MORVA_BIG_INT& other) const;
   int compare_wide(std::int64_t other) const;
   void add_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
-  void add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b, bool subtract);
+  MORVA_BIG_INT_LOCAL void add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
+                                           bool subtract);
   void multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   bool divide_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   bool modulus_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
-  bool divide_magnitudes(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b, bool want_quotient);
+  MORVA_BIG_INT_LOCAL bool divide_magnitudes(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
+                                             bool want_quotient);
   template <typename COMBINE>
-  void combine_words(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b, COMBINE combine);
-  void invert_words();
+  MORVA_BIG_INT_LOCAL void combine_words(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
+                                         COMBINE combine);
+  MORVA_BIG_INT_LOCAL void invert_words();
   void shift_left_bits(std::uint64_t n);
   void shift_right_bits(std::uint64_t n);
-  void shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n);
-  void shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n);
-  static std::uint64_t shift_count(const MORVA_BIG_INT& n);
-  void extract_bits(const MORVA_BIG_INT& a, std::uint64_t lsb, std::uint64_t count,
-                    std::size_t word_count);
-  void read_digits(const std::string& text, RADIX radix, int width);
-  void write_decimal(std::string* out) const;
+  MORVA_BIG_INT_LOCAL void shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL void shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL static std::uint64_t shift_count(const MORVA_BIG_INT& n);
+  MORVA_BIG_INT_LOCAL void extract_bits(const MORVA_BIG_INT& a, std::uint64_t lsb,
+                                        std::uint64_t count, std::size_t word_count);
+  MORVA_BIG_INT_LOCAL void read_digits(const std::string& text, RADIX radix, int width);
 
   int m_bit_width;
   WORD m_local_array[2];

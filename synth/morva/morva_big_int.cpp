@@ -15,15 +15,13 @@ using WORD = std::uint32_t;
 // subtraction: 1 when no borrow). Safe when r is a or b (each word is read before written).
 template <bool SUBTRACT>
 std::uint64_t add_words(WORD* r, const WORD* a, const WORD* b, std::size_t n, std::uint64_t carry) {
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    MORVA_LIMB x, y, sum;
-    std::memcpy(&x, a + i, sizeof x);
-    std::memcpy(&y, b + i, sizeof y);
-    carry = morva_limb_add_carry(x, SUBTRACT ? ~y : y, carry, &sum);
-    std::memcpy(r + i, &sum, sizeof sum);
-  }
-  if (i < n) {
+  // Pairs of words go through the 64-bit carry chain; the top two or three words are done
+  // one at a time, so that the caller's reads of the top words find narrow stores.
+  std::size_t pairs = n > 3 ? (n - 2) / 2 : 0;
+  if (pairs > 0)
+    carry = SUBTRACT ? 1 - morva_unaligned_sub_n(r, a, b, pairs, 1 - carry)
+                     : morva_unaligned_add_n(r, a, b, pairs, carry);
+  for (std::size_t i = 2 * pairs; i < n; ++i) {
     std::uint64_t sum = std::uint64_t(a[i]) + (SUBTRACT ? WORD(~b[i]) : b[i]) + carry;
     r[i] = static_cast<WORD>(sum);
     carry = sum >> 32;
@@ -47,12 +45,26 @@ int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) 
   bool a_negative = (a[na - 1] >> 31) != 0, b_negative = (b[nb - 1] >> 31) != 0;
   if (a_negative != b_negative)
     return a_negative ? -1 : 1;
-  WORD a_sign = a_negative ? ~WORD(0) : 0, b_sign = b_negative ? ~WORD(0) : 0;
-  for (std::size_t i = na > nb ? na : nb; i-- > 0;) {
-    WORD x = i < na ? a[i] : a_sign, y = i < nb ? b[i] : b_sign;
+  // Same sign: the words compare as unsigned, the shorter one's missing words being its sign
+  // extension.
+  WORD extension = a_negative ? ~WORD(0) : 0;
+  std::size_t common = na < nb ? na : nb;
+  for (std::size_t i = na; i-- > common;)
+    if (a[i] != extension)
+      return a[i] < extension ? -1 : 1;
+  for (std::size_t i = nb; i-- > common;)
+    if (b[i] != extension)
+      return extension < b[i] ? -1 : 1;
+  std::size_t i = common;
+  for (; i >= 2; i -= 2) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i - 2, sizeof x);
+    std::memcpy(&y, b + i - 2, sizeof y);
     if (x != y)
       return x < y ? -1 : 1;
   }
+  if (i == 1 && a[0] != b[0])
+    return a[0] < b[0] ? -1 : 1;
   return 0;
 }
 

@@ -140,33 +140,50 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     return;
   }
   std::size_t na = a.get_array_size();
+#if defined(MORVA_BIG_INT_WIDE)
+  if (na <= 2 && n < 64) {
+    // At most 127 bits: computed in a register.
+    unsigned __int128 value =
+        static_cast<unsigned __int128>(static_cast<MORVA_BIG_INT_WIDE>(a.small_value()));
+    set_wide_value(static_cast<MORVA_BIG_INT_WIDE>(value << n));
+    return;
+  }
+#else
   if (na == 1 && n < 32) {
     std::int64_t value = static_cast<std::int32_t>(a.m_number_array_begin[0]);
     set_small_value(static_cast<std::int64_t>(static_cast<std::uint64_t>(value) << n));
     return;
   }
+#endif
   if (a.is_zero()) {
     set_small_value(0);
     return;
   }
   std::size_t word_shift = static_cast<std::size_t>(n / 32);
   unsigned bits = static_cast<unsigned>(n % 32);
-  std::size_t total = na + word_shift + 1;
   const WORD* source = a.m_number_array_begin;
   WORD extension = a.sign_word();
+  // The word above a's shifted top word is kept only when it is not its sign extension, so
+  // the storage is sized exactly before it is filled.
+  WORD shifted_top = bits == 0
+                         ? source[na - 1]
+                         : (source[na - 1] << bits) | (na > 1 ? source[na - 2] >> (32 - bits) : 0);
+  WORD above = bits == 0 ? extension : (extension << bits) | (source[na - 1] >> (32 - bits));
+  bool keep_above = above != ((shifted_top >> 31) ? ~WORD(0) : WORD(0));
+  std::size_t total = na + word_shift + (keep_above ? 1 : 0);
   // The result has more words than a, so when this number is a the words go to new storage.
   WORD* words = result_words(total);
-  std::memset(words, 0, word_shift * sizeof(WORD));
   WORD* target = words + word_shift;
   if (bits == 0) {
-    std::memcpy(target, source, na * sizeof(WORD));
-    target[na] = extension;
+    std::memmove(target, source, na * sizeof(WORD));
   } else {
-    target[0] = source[0] << bits;
-    for (std::size_t i = 1; i < na; ++i)
+    for (std::size_t i = na - 1; i > 0; --i)
       target[i] = (source[i] << bits) | (source[i - 1] >> (32 - bits));
-    target[na] = (extension << bits) | (source[na - 1] >> (32 - bits));
+    target[0] = source[0] << bits;
   }
+  if (keep_above)
+    target[na] = above;
+  std::memset(words, 0, word_shift * sizeof(WORD));
   commit_result(words, total);
   auto_resize();
 }

@@ -3,9 +3,121 @@
 
 #include "morva_internal_error.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#define MORVA_LIMBS_X86_64 1
+#endif
+
 MORVA_UNIT_REGISTRATION()
 
 namespace {
+
+#if defined(MORVA_LIMBS_X86_64)
+// The product kernels below use mulx with two independent carry chains (adcx on the carry
+// flag, adox on the overflow flag), which needs the BMI2 and ADX extensions.
+bool has_two_carry_chains() {
+  static const bool supported = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
+      return false;
+    return (ebx & (1u << 8)) != 0 && (ebx & (1u << 19)) != 0;
+  }();
+  return supported;
+}
+
+// The loops run over blocks of four limbs (at least one block) and return the high limb.
+// The loop counter lives in rcx for jrcxz, which like lea and mov leaves both flags alone.
+// Each step multiplies one limb: its low half, plus the previous step's high half on the
+// carry chain, goes through STORE into r; the high halves alternate between r9 and `high`.
+#define MORVA_PRODUCT_STEP(offset, previous_high, next_high, store)                                \
+  "mulx " offset "(%[a]), %%r8, " next_high "\n\t"                                                 \
+  "adcx " previous_high ", %%r8\n\t" store(offset)
+#define MORVA_PRODUCT_LOOP(store, finish, ...)                                                     \
+  MORVA_LIMB high;                                                                                 \
+  __asm__("xor %k[high], %k[high]\n\t"                                                             \
+          "1:\n\t" MORVA_PRODUCT_STEP("0", "%[high]", "%%r9", store) MORVA_PRODUCT_STEP(           \
+              "8", "%%r9", "%[high]", store) MORVA_PRODUCT_STEP("16", "%[high]", "%%r9", store)    \
+              MORVA_PRODUCT_STEP("24", "%%r9", "%[high]", store) "lea 32(%[a]), %[a]\n\t"          \
+                                                                 "lea 32(%[r]), %[r]\n\t"          \
+                                                                 "lea -1(%[n]), %[n]\n\t"          \
+                                                                 "jrcxz 2f\n\t"                    \
+                                                                 "jmp 1b\n\t"                      \
+                                                                 "2:\n\t"                          \
+                                                                 "mov $0, %%r8d\n\t"               \
+                                                                 "adcx %%r8, %[high]\n\t" finish   \
+          : [high] "=&r"(high), [a] "+r"(a), [r] "+r"(r), [n] "+c"(blocks)                         \
+          : "d"(m)                                                                                 \
+          : "r8", "r9", "cc", "memory", __VA_ARGS__);                                              \
+  return high
+
+// r = a * m: the product limb is stored as it is.
+#define MORVA_STORE_PRODUCT(offset) "mov %%r8, " offset "(%[r])\n\t"
+// r += a * m: r's limb is added on the overflow-flag chain.
+#define MORVA_ADD_PRODUCT(offset)                                                                  \
+  "adox " offset "(%[r]), %%r8\n\t"                                                                \
+  "mov %%r8, " offset "(%[r])\n\t"
+// r -= a * m as r = ~(~r + a * m): the high limb of the sum is the borrow.
+#define MORVA_SUBTRACT_PRODUCT(offset)                                                             \
+  "mov " offset "(%[r]), %%r10\n\t"                                                                \
+  "not %%r10\n\t"                                                                                  \
+  "adox %%r10, %%r8\n\t"                                                                           \
+  "not %%r8\n\t"                                                                                   \
+  "mov %%r8, " offset "(%[r])\n\t"
+#define MORVA_FINISH_OVERFLOW_CHAIN "adox %%r8, %[high]\n\t"
+
+MORVA_LIMB mul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t blocks, MORVA_LIMB m) {
+  MORVA_PRODUCT_LOOP(MORVA_STORE_PRODUCT, "", "r10");
+}
+
+MORVA_LIMB addmul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t blocks, MORVA_LIMB m) {
+  MORVA_PRODUCT_LOOP(MORVA_ADD_PRODUCT, MORVA_FINISH_OVERFLOW_CHAIN, "r10");
+}
+
+MORVA_LIMB submul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t blocks, MORVA_LIMB m) {
+  MORVA_PRODUCT_LOOP(MORVA_SUBTRACT_PRODUCT, MORVA_FINISH_OVERFLOW_CHAIN, "r10");
+}
+
+// The add-with-carry chains of morva_unaligned_add_n and _sub_n: four limbs a step, then one;
+// dec and lea keep the carry flag between steps.
+#define MORVA_CARRY_CHAIN(op)                                                                      \
+  __asm__("mov %[n], %%rcx\n\t"                                                                    \
+          "shr $2, %%rcx\n\t"                                                                      \
+          "and $3, %[n]\n\t"                                                                       \
+          "add $-1, %[carry]\n\t"                                                                  \
+          "jrcxz 2f\n\t"                                                                           \
+          "1:\n\t"                                                                                 \
+          "mov (%[a]), %%r8\n\t" op " (%[b]), %%r8\n\t"                                            \
+          "mov %%r8, (%[r])\n\t"                                                                   \
+          "mov 8(%[a]), %%r8\n\t" op " 8(%[b]), %%r8\n\t"                                          \
+          "mov %%r8, 8(%[r])\n\t"                                                                  \
+          "mov 16(%[a]), %%r8\n\t" op " 16(%[b]), %%r8\n\t"                                        \
+          "mov %%r8, 16(%[r])\n\t"                                                                 \
+          "mov 24(%[a]), %%r8\n\t" op " 24(%[b]), %%r8\n\t"                                        \
+          "mov %%r8, 24(%[r])\n\t"                                                                 \
+          "lea 32(%[a]), %[a]\n\t"                                                                 \
+          "lea 32(%[b]), %[b]\n\t"                                                                 \
+          "lea 32(%[r]), %[r]\n\t"                                                                 \
+          "dec %%rcx\n\t"                                                                          \
+          "jnz 1b\n\t"                                                                             \
+          "2:\n\t"                                                                                 \
+          "mov %[n], %%rcx\n\t"                                                                    \
+          "jrcxz 4f\n\t"                                                                           \
+          "3:\n\t"                                                                                 \
+          "mov (%[a]), %%r8\n\t" op " (%[b]), %%r8\n\t"                                            \
+          "mov %%r8, (%[r])\n\t"                                                                   \
+          "lea 8(%[a]), %[a]\n\t"                                                                  \
+          "lea 8(%[b]), %[b]\n\t"                                                                  \
+          "lea 8(%[r]), %[r]\n\t"                                                                  \
+          "dec %%rcx\n\t"                                                                          \
+          "jnz 3b\n\t"                                                                             \
+          "4:\n\t"                                                                                 \
+          "mov $0, %k[carry]\n\t"                                                                  \
+          "setc %b[carry]\n\t"                                                                     \
+          : [carry] "+&r"(carry), [a] "+r"(a), [b] "+r"(b), [r] "+r"(r), [n] "+r"(n)               \
+          :                                                                                        \
+          : "rcx", "r8", "cc", "memory")
+#endif
 
 // Below this many limbs a square schoolbook product beats Karatsuba's bookkeeping
 // (measured with bench_big_int on x86-64).
@@ -111,7 +223,14 @@ int morva_limbs_compare(const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n)
 MORVA_LIMB morva_limbs_add_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                              std::size_t n) {
   MORVA_LIMB carry = 0;
-  for (std::size_t i = 0; i < n; ++i)
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    carry = morva_limb_add_carry(a[i], b[i], carry, &r[i]);
+    carry = morva_limb_add_carry(a[i + 1], b[i + 1], carry, &r[i + 1]);
+    carry = morva_limb_add_carry(a[i + 2], b[i + 2], carry, &r[i + 2]);
+    carry = morva_limb_add_carry(a[i + 3], b[i + 3], carry, &r[i + 3]);
+  }
+  for (; i < n; ++i)
     carry = morva_limb_add_carry(a[i], b[i], carry, &r[i]);
   return carry;
 }
@@ -119,9 +238,49 @@ MORVA_LIMB morva_limbs_add_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIM
 MORVA_LIMB morva_limbs_sub_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                              std::size_t n) {
   MORVA_LIMB borrow = 0;
-  for (std::size_t i = 0; i < n; ++i)
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    borrow = morva_limb_sub_borrow(a[i], b[i], borrow, &r[i]);
+    borrow = morva_limb_sub_borrow(a[i + 1], b[i + 1], borrow, &r[i + 1]);
+    borrow = morva_limb_sub_borrow(a[i + 2], b[i + 2], borrow, &r[i + 2]);
+    borrow = morva_limb_sub_borrow(a[i + 3], b[i + 3], borrow, &r[i + 3]);
+  }
+  for (; i < n; ++i)
     borrow = morva_limb_sub_borrow(a[i], b[i], borrow, &r[i]);
   return borrow;
+}
+
+MORVA_LIMB morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n,
+                                 MORVA_LIMB carry) {
+#if defined(MORVA_LIMBS_X86_64)
+  MORVA_CARRY_CHAIN("adc");
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
+    carry = morva_limb_add_carry(x, y, carry, &x);
+    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
+  }
+#endif
+  return carry;
+}
+
+MORVA_LIMB morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n,
+                                 MORVA_LIMB borrow) {
+  MORVA_LIMB carry = borrow;
+#if defined(MORVA_LIMBS_X86_64)
+  MORVA_CARRY_CHAIN("sbb");
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
+    carry = morva_limb_sub_borrow(x, y, carry, &x);
+    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
+  }
+#endif
+  return carry;
 }
 
 MORVA_LIMB morva_limbs_add(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
@@ -154,7 +313,14 @@ MORVA_LIMB morva_limbs_sub(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, c
 
 MORVA_LIMB morva_limbs_mul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m) {
   MORVA_LIMB carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+#if defined(MORVA_LIMBS_X86_64)
+  if (n >= 4 && has_two_carry_chains()) {
+    i = n / 4 * 4;
+    carry = mul_1_blocks(r, a, n / 4, m);
+  }
+#endif
+  for (; i < n; ++i) {
     MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + carry;
     r[i] = static_cast<MORVA_LIMB>(t);
     carry = static_cast<MORVA_LIMB>(t >> 64);
@@ -165,15 +331,13 @@ MORVA_LIMB morva_limbs_mul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, 
 MORVA_LIMB morva_limbs_addmul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m) {
   MORVA_LIMB carry = 0;
   std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    MORVA_DOUBLE_LIMB t0 = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + r[i] + carry;
-    r[i] = static_cast<MORVA_LIMB>(t0);
-    MORVA_DOUBLE_LIMB t1 =
-        static_cast<MORVA_DOUBLE_LIMB>(a[i + 1]) * m + r[i + 1] + static_cast<MORVA_LIMB>(t0 >> 64);
-    r[i + 1] = static_cast<MORVA_LIMB>(t1);
-    carry = static_cast<MORVA_LIMB>(t1 >> 64);
+#if defined(MORVA_LIMBS_X86_64)
+  if (n >= 4 && has_two_carry_chains()) {
+    i = n / 4 * 4;
+    carry = addmul_1_blocks(r, a, n / 4, m);
   }
-  if (i < n) {
+#endif
+  for (; i < n; ++i) {
     MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + r[i] + carry;
     r[i] = static_cast<MORVA_LIMB>(t);
     carry = static_cast<MORVA_LIMB>(t >> 64);
@@ -183,7 +347,14 @@ MORVA_LIMB morva_limbs_addmul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t 
 
 MORVA_LIMB morva_limbs_submul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m) {
   MORVA_LIMB carry = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+#if defined(MORVA_LIMBS_X86_64)
+  if (n >= 4 && has_two_carry_chains()) {
+    i = n / 4 * 4;
+    carry = submul_1_blocks(r, a, n / 4, m);
+  }
+#endif
+  for (; i < n; ++i) {
     MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + carry;
     MORVA_LIMB low = static_cast<MORVA_LIMB>(t);
     carry = static_cast<MORVA_LIMB>(t >> 64) + (r[i] < low);

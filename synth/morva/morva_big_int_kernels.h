@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 using MORVA_LIMB = std::uint64_t;
 
 #if defined(__SIZEOF_INT128__)
@@ -31,17 +35,31 @@ inline MORVA_LIMB morva_limb_mul(MORVA_LIMB a, MORVA_LIMB b, MORVA_LIMB* high) {
 /// x + y + carry (carry 0 or 1): stores the sum limb, returns the carry out.
 inline MORVA_LIMB morva_limb_add_carry(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB carry,
                                        MORVA_LIMB* sum) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  unsigned long long total;
+  MORVA_LIMB out = _addcarry_u64(static_cast<unsigned char>(carry), x, y, &total);
+  *sum = total;
+  return out;
+#else
   MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) + y + carry;
   *sum = static_cast<MORVA_LIMB>(total);
   return static_cast<MORVA_LIMB>(total >> 64);
+#endif
 }
 
 /// x - y - borrow (borrow 0 or 1): stores the difference limb, returns the borrow out.
 inline MORVA_LIMB morva_limb_sub_borrow(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB borrow,
                                         MORVA_LIMB* difference) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  unsigned long long total;
+  MORVA_LIMB out = _subborrow_u64(static_cast<unsigned char>(borrow), x, y, &total);
+  *difference = total;
+  return out;
+#else
   MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) - y - borrow;
   *difference = static_cast<MORVA_LIMB>(total);
   return static_cast<MORVA_LIMB>(total >> 64) & 1;
+#endif
 }
 
 /// The number of leading zero bits of a non-zero limb.
@@ -85,6 +103,15 @@ MORVA_LIMB morva_limbs_add_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIM
 /// r = a - b over n limbs; returns the borrow. r may be a or b.
 MORVA_LIMB morva_limbs_sub_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                              std::size_t n);
+/// r = a + b + carry over n 64-bit limbs stored at any alignment (such as pairs of 32-bit
+/// words); returns the carry out. r may be a or b.
+MORVA_LIMB morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n,
+                                 MORVA_LIMB carry);
+/// r = a - b - borrow over n 64-bit limbs stored at any alignment; returns the borrow out.
+/// r may be a or b.
+MORVA_LIMB morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n,
+                                 MORVA_LIMB borrow);
+
 /// r = a + b with na >= nb; returns the carry. r may be a.
 MORVA_LIMB morva_limbs_add(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
                            std::size_t nb);

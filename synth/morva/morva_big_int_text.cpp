@@ -8,7 +8,6 @@
 #include "morva_big_int_kernels.h"
 #include "morva_internal_error.h"
 
-#include <deque>
 #include <vector>
 
 MORVA_UNIT_REGISTRATION()
@@ -30,14 +29,20 @@ MORVA_LIMB power_of_ten(int exponent) {
   return power;
 }
 
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return 0;
+// The value of each character as a hexadecimal digit; 0 for every other character.
+struct HEX_DIGIT_TABLE {
+  unsigned char m_values[256] = {};
+  HEX_DIGIT_TABLE() {
+    for (int i = 0; i < 10; ++i)
+      m_values['0' + i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 6; ++i)
+      m_values['a' + i] = m_values['A' + i] = static_cast<unsigned char>(10 + i);
+  }
+};
+const HEX_DIGIT_TABLE HEX_DIGITS_OF;
+
+WORD hex_digit_value(char c) {
+  return HEX_DIGITS_OF.m_values[static_cast<unsigned char>(c)];
 }
 
 int octal_digit_value(char c) {
@@ -49,11 +54,15 @@ std::size_t words_for_bits(std::int64_t bits) {
   return bits >= 0 ? static_cast<std::size_t>(bits / 32) + 1 : 1;
 }
 
-// The powers 10^(19 * 2^i), made on demand by squaring; entries never move.
+// The powers 10^(19 * 2^i), made on demand by squaring; an entry never moves once made.
 class DECIMAL_POWERS {
 public:
-  DECIMAL_POWERS() { m_powers.push_back({TEN_TO_CHUNK}); }
   const std::vector<MORVA_LIMB>& get(std::size_t i) {
+    if (m_powers.empty()) {
+      m_powers.reserve(MAX_LEVELS);
+      m_powers.push_back({TEN_TO_CHUNK});
+    }
+    MORVA_ASSERT(i < MAX_LEVELS);
     while (m_powers.size() <= i) {
       const std::vector<MORVA_LIMB>& last = m_powers.back();
       std::vector<MORVA_LIMB> square(2 * last.size());
@@ -65,7 +74,9 @@ public:
   }
 
 private:
-  std::deque<std::vector<MORVA_LIMB>> m_powers;
+  // 19 * 2^48 digits is far beyond any number that fits memory.
+  static constexpr std::size_t MAX_LEVELS = 48;
+  std::vector<std::vector<MORVA_LIMB>> m_powers;
 };
 
 // Reads `count` decimal digits into `out` one chunk at a time; returns the limb count.
@@ -188,8 +199,7 @@ void MORVA_BIG_INT::read_digits(const std::string& text, RADIX radix, int width)
     for (std::size_t w = 0; w < n; ++w) {
       WORD word = 0;
       for (std::size_t k = 8 * w; k < 8 * w + 8 && k < length; ++k)
-        word |= static_cast<WORD>(hex_digit_value(last[-static_cast<std::ptrdiff_t>(k)]))
-                << (4 * (k % 8));
+        word |= hex_digit_value(last[-static_cast<std::ptrdiff_t>(k)]) << (4 * (k % 8));
       words[w] = word;
     }
   } else if (radix == RADIX_OCTAL) {
@@ -281,8 +291,21 @@ void MORVA_BIG_INT::convert_to_decimal(std::string* output) const {
   MORVA_ASSERT(output != NULL);
   MORVA_LIMB_BUFFER magnitude((get_array_size() + 1) / 2);
   std::size_t n = magnitude_limbs(magnitude.get());
-  if (n == 0) {
-    output->assign("0");
+  if (n <= 1) {
+    // One limb: its digits straight into a small buffer.
+    char text[24];
+    char* end = text + sizeof text;
+    char* p = end;
+    MORVA_LIMB value = n == 0 ? 0 : magnitude[0];
+    do {
+      MORVA_LIMB decimal_digit = value % 10;
+      MORVA_ASSERT(decimal_digit <= 9);
+      *--p = static_cast<char>('0' + decimal_digit);
+      value /= 10;
+    } while (value != 0);
+    if (is_negative())
+      *--p = '-';
+    output->assign(p, end);
     return;
   }
   // 2^64 < 10^20, so 20 digits a limb always suffice.
