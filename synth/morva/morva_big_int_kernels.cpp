@@ -121,7 +121,7 @@ MORVA_LIMB submul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t block
 
 // Below this many limbs a square schoolbook product beats Karatsuba's bookkeeping
 // (measured with bench_big_int on x86-64).
-constexpr std::size_t KARATSUBA_THRESHOLD = 40;
+constexpr std::size_t KARATSUBA_THRESHOLD = 64;
 
 // r = a * b by rows, a the longer operand (na >= nb >= 1).
 void mul_basecase(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
