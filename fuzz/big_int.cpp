@@ -4,6 +4,7 @@
 #include "big_int_oracle.h"
 #include "morva_big_int.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,8 +67,15 @@ void expect_words(const char* operation, const MORVA_BIG_INT& got, const mpz_cla
     mismatch(operation, got, pattern.get_str(16) + " in " + std::to_string(words) + " words");
 }
 
+// The width rules, saturating at the int range.
+int clamp_width(long long width) {
+  return width > INT_MAX ? INT_MAX : (width < INT_MIN ? INT_MIN : static_cast<int>(width));
+}
 int add_width(int a, int b) {
-  return a == -1 || b == -1 ? -1 : (a > b ? a : b) + 1;
+  return a == -1 || b == -1 ? -1 : clamp_width((a > b ? a : b) + 1LL);
+}
+int multiply_width(int a, int b) {
+  return a == -1 || b == -1 ? -1 : clamp_width(0LL + a + b);
 }
 
 // One step: the operation byte picks what to do with registers x and y into register d.
@@ -107,7 +115,7 @@ void step(INPUT& in, MORVA_BIG_INT* regs) {
     if (nx + ny > MAX_WORDS)
       break;
     d.multiply(x, y);
-    expect_normal("multiply", d, vx * vy, wx == -1 || wy == -1 ? -1 : wx + wy);
+    expect_normal("multiply", d, vx * vy, multiply_width(wx, wy));
     break;
   case 4:
   case 5: {
@@ -179,7 +187,7 @@ void step(INPUT& in, MORVA_BIG_INT* regs) {
     break;
   }
   case 12: {
-    if (wx < 0 || wy < 0 || wx + wy > 20000 || &d == &x || &d == &y)
+    if (wx < 0 || wy < 0 || 0LL + wx + wy > 20000 || &d == &x || &d == &y)
       break;
     if (!d.concat(x, y))
       mismatch("concat", d, "success");

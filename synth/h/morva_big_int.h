@@ -219,7 +219,8 @@ public:
   void negate(const MORVA_BIG_INT& a);
   /// this = |a|: a copy of a (with its width) when a is not negative, else -a without width.
   void abs(const MORVA_BIG_INT& a);
-  /// this = a + b; width: the larger plus 1, or -1 when either has none.
+  /// this = a + b; width: the larger plus 1, or -1 when either has none (widths saturate at
+  /// INT_MAX instead of overflowing).
   void add(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
 #if defined(__GNUC__)
     if (a.is_small() && b.is_small()) {
@@ -250,7 +251,8 @@ public:
 #endif
     subtract_slow(a, b);
   }
-  /// this = a * b; width: the sum of the widths, or -1 when either has none.
+  /// this = a * b; width: the sum of the widths (saturating at the int range), or -1 when
+  /// either has none.
   void multiply(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
 #if defined(MORVA_BIG_INT_WIDE)
     if (a.is_small() && b.is_small()) {
@@ -387,12 +389,16 @@ public:
 private:
   using WORD = std::uint32_t;
 
-  // Widths of sums and products.
+  // Widths of sums and products; a width beyond the int range saturates at its end.
+  static int saturated_width(std::int64_t width) {
+    return width > INT32_MAX ? INT32_MAX
+                             : (width < INT32_MIN ? INT32_MIN : static_cast<int>(width));
+  }
   static int add_width(int a, int b) {
-    return (a == -1 || b == -1) ? -1 : (a > b ? a : b) + 1;
+    return (a == -1 || b == -1) ? -1 : saturated_width(std::int64_t(a > b ? a : b) + 1);
   }
   static int multiply_width(int a, int b) {
-    return (a == -1 || b == -1) ? -1 : a + b;
+    return (a == -1 || b == -1) ? -1 : saturated_width(std::int64_t(a) + b);
   }
 
   // One or two words: the value fits a signed 64-bit integer.

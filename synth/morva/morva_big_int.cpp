@@ -40,6 +40,13 @@ std::uint64_t add_constant_word(WORD* r, const WORD* a, std::size_t n, WORD y,
   return carry;
 }
 
+// Two words as one 64-bit value, the first one low.
+std::uint64_t load_pair(const WORD* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
 // Three-way comparison of two's-complement word arrays, each sign-extended to the longer.
 int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) {
   bool a_negative = (a[na - 1] >> 31) != 0, b_negative = (b[nb - 1] >> 31) != 0;
@@ -56,10 +63,16 @@ int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) 
     if (b[i] != extension)
       return extension < b[i] ? -1 : 1;
   std::size_t i = common;
+  // Skip equal blocks of eight words from the top, then find the first differing pair.
+  for (; i >= 8; i -= 8) {
+    const WORD* x = a + i - 8;
+    const WORD* y = b + i - 8;
+    if (((load_pair(x) ^ load_pair(y)) | (load_pair(x + 2) ^ load_pair(y + 2)) |
+         (load_pair(x + 4) ^ load_pair(y + 4)) | (load_pair(x + 6) ^ load_pair(y + 6))) != 0)
+      break;
+  }
   for (; i >= 2; i -= 2) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i - 2, sizeof x);
-    std::memcpy(&y, b + i - 2, sizeof y);
+    std::uint64_t x = load_pair(a + i - 2), y = load_pair(b + i - 2);
     if (x != y)
       return x < y ? -1 : 1;
   }

@@ -112,7 +112,13 @@ TEST_F(BigIntTest, ComparisonIgnoresWidthsAndRedundantWords) {
 TEST_F(BigIntTest, ArithmeticWidths) {
   struct CASE {
     int a_width, b_width, add, multiply;
-  } cases[] = {{8, 12, 13, 20}, {-1, 12, -1, -1}, {8, -1, -1, -1}, {0, 0, 1, 0}};
+  } cases[] = {{8, 12, 13, 20},
+               {-1, 12, -1, -1},
+               {8, -1, -1, -1},
+               {0, 0, 1, 0},
+               // Widths beyond the int range saturate instead of overflowing.
+               {2147483647, 5, 2147483647, 2147483647},
+               {-5, -2147483647 - 1, -4, -2147483647 - 1}};
   for (const CASE& c : cases) {
     BIG a = decimal("3", c.a_width), b = decimal("-7", c.b_width), r;
     r.add(a, b);
