@@ -192,14 +192,15 @@ void MORVA_BIG_INT::read_digits(const std::string& text, RADIX radix, int width)
   // Digits are placed from the last character up; a digit's bits that fall beyond the
   // number's words (a width too small for the text) are dropped.
   std::size_t length = text.size();
-  const char* last = text.data() + length - 1;
+  // The k-th character from the end.
+  auto from_end = [&](std::size_t k) { return text[length - 1 - k]; };
   if (radix == RADIX_HEX) {
     std::size_t n = words_for_bits(width != 0 ? width : 4 * static_cast<std::int64_t>(length));
     WORD* words = set_word_count_discarding(n);
     for (std::size_t w = 0; w < n; ++w) {
       WORD word = 0;
       for (std::size_t k = 8 * w; k < 8 * w + 8 && k < length; ++k)
-        word |= hex_digit_value(last[-static_cast<std::ptrdiff_t>(k)]) << (4 * (k % 8));
+        word |= hex_digit_value(from_end(k)) << (4 * (k % 8));
       words[w] = word;
     }
   } else if (radix == RADIX_OCTAL) {
@@ -207,7 +208,7 @@ void MORVA_BIG_INT::read_digits(const std::string& text, RADIX radix, int width)
     resize_and_zero(n);
     WORD* words = m_number_array_begin;
     for (std::size_t k = 0; k < length && 3 * k / 32 < n; ++k) {
-      WORD value = static_cast<WORD>(octal_digit_value(last[-static_cast<std::ptrdiff_t>(k)]));
+      WORD value = static_cast<WORD>(octal_digit_value(from_end(k)));
       std::size_t at = 3 * k / 32;
       unsigned shift = static_cast<unsigned>(3 * k % 32);
       words[at] |= value << shift;
@@ -220,7 +221,7 @@ void MORVA_BIG_INT::read_digits(const std::string& text, RADIX radix, int width)
     std::size_t count = bits < 0 ? 0 : static_cast<std::size_t>(bits);
     WORD* words = m_number_array_begin;
     for (std::size_t k = 0; k < length && k < count; ++k)
-      if (last[-static_cast<std::ptrdiff_t>(k)] == '1')
+      if (from_end(k) == '1')
         words[k / 32] |= WORD(1) << (k % 32);
   }
 }
@@ -262,28 +263,28 @@ void MORVA_BIG_INT::convert_to_string(std::string* output, RADIX radix, int widt
     static const char HEX_DIGITS[] = "0123456789ABCDEF";
     std::size_t digits = width > 0 ? (static_cast<std::size_t>(width) + 3) / 4 : 0;
     output->assign(digits, '0');
-    char* last = &(*output)[0] + digits - 1;
+    char* first = &(*output)[0];
     for (std::size_t k = 0; k < digits && k / 8 < count; ++k)
-      last[-static_cast<std::ptrdiff_t>(k)] = HEX_DIGITS[(words[k / 8] >> (4 * (k % 8))) & 15u];
+      first[digits - 1 - k] = HEX_DIGITS[(words[k / 8] >> (4 * (k % 8))) & 15u];
   } else if (radix == RADIX_OCTAL) {
     std::size_t digits = width > 0 ? (static_cast<std::size_t>(width) + 2) / 3 : 0;
     output->assign(digits, '0');
-    char* last = &(*output)[0] + digits - 1;
+    char* first = &(*output)[0];
     for (std::size_t k = 0; k < digits && 3 * k / 32 < count; ++k) {
       std::size_t at = 3 * k / 32;
       unsigned shift = static_cast<unsigned>(3 * k % 32);
       WORD value = words[at] >> shift;
       if (shift > 29 && at + 1 < count)
         value |= words[at + 1] << (32 - shift);
-      last[-static_cast<std::ptrdiff_t>(k)] = static_cast<char>('0' + (value & 7u));
+      first[digits - 1 - k] = static_cast<char>('0' + (value & 7u));
     }
   } else if (radix == RADIX_BINARY) {
     std::size_t digits = width > 0 ? static_cast<std::size_t>(width) : 0;
     output->assign(digits, '0');
-    char* last = &(*output)[0] + digits - 1;
+    char* first = &(*output)[0];
     for (std::size_t k = 0; k < digits && k / 32 < count; ++k)
       if ((words[k / 32] >> (k % 32)) & 1u)
-        last[-static_cast<std::ptrdiff_t>(k)] = '1';
+        first[digits - 1 - k] = '1';
   }
 }
 
