@@ -1,6 +1,8 @@
 // The assignment cache, global assignments and assignment statements.
 #include "gtn/gtn_asgn.h"
 
+#include "gen/gen_text_util.h"
+
 #include "acf/acf_variable_names.h"
 
 #include <cstdlib>
@@ -13,13 +15,6 @@ const int DEFAULT_VALUES_SLOT = 2;
 
 const char GLOBAL_COMMAND[] = "set_global_assignment";
 const char INSTANCE_COMMAND[] = "set_instance_assignment";
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 /// The default values recorded for a database: (setting, value argument), in order.
 struct DEFAULT_VALUES : DDM_DB_ATTACHMENT {
@@ -106,7 +101,7 @@ GTN_ASGN_CACHE::GTN_ASGN_CACHE(const DDM_DB* db) {
     ASGN_INFO info(stmt, variable, stmt->find_arg("value"));
     VARIABLE_ASGNS& asgns = m_by_variable[variable];
     asgns.m_by_entity[entity->get_value_as_string()].push_back(info);
-    asgns.m_by_lc_entity[ascii_lower(entity->get_value_as_string())].push_back(info);
+    asgns.m_by_lc_entity[gen_ascii_lower_copy(entity->get_value_as_string())].push_back(info);
   });
 }
 

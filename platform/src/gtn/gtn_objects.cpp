@@ -1,16 +1,11 @@
 // Generic-netlist entities, files, statements and their managers.
 #include "gtn/gtn_managers.h"
 
+#include "gen/gen_text_util.h"
+
 #include <strings.h>
 
 namespace {
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::string last_component(const std::string& path) {
   std::size_t sep = path.find_last_of("/\\");
   return sep == std::string::npos ? path : path.substr(sep + 1);
@@ -126,7 +121,7 @@ GTN_ENTITY_MANAGER::UNIQUE_SET GTN_ENTITY_MANAGER::get_unique_entities(const DDM
 GTN_ENTITY* GTN_ENTITY_MANAGER::find_entity(const DDM_DB* db, const std::string& name,
                                             bool case_sensitive, const char* library,
                                             std::vector<GTN_ENTITY*>*) const {
-  std::string lc_name = case_sensitive ? std::string() : ascii_lower(name);
+  std::string lc_name = case_sensitive ? std::string() : gen_ascii_lower_copy(name);
   return find_in_tree<GTN_ENTITY>(db, [&](const DDM_DB* each) -> GTN_ENTITY* {
     const auto& matches =
         case_sensitive ? each->find_entities(name) : each->find_entities_lc(lc_name);
