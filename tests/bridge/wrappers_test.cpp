@@ -364,3 +364,32 @@ TEST_F(WRAPPERS_TEST, TheDdmFlowKeysOnTheGtnObject) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WRAPPERS_TEST, AssigningOverAnEnrolledWrapperMovesItsIndexEntry) {
+  HDB_SOURCE_FILE* old_file = hdb_file("old.v");
+  HDB_SOURCE_FILE* new_file = hdb_file("new.v");
+  auto* enrolled = new MORVA_HDB_SRC_FILE(old_file);
+  auto* donor = new MORVA_HDB_SRC_FILE(new_file);
+  MORVA_HDB_SRC_FILE free_copy(*donor);
+  *enrolled = free_copy;
+  EXPECT_EQ(enrolled->file(), new_file);
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_sf_wrp(old_file), nullptr);
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_sf_wrp(new_file), enrolled);
+  delete enrolled; // no entry may be left naming the deleted wrapper
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_sf_wrp(old_file), nullptr);
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_sf_wrp(new_file), nullptr);
+
+  HDB_ENTITY* first = hdb().create_entity("a", "work", nullptr);
+  HDB_ENTITY* second = hdb().create_entity("b", "work", nullptr);
+  auto* entity = new MORVA_HDB_ENTITY(first);
+  MORVA_HDB_ENTITY free_entity(*new MORVA_HDB_ENTITY(second));
+  *entity = free_entity;
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_ent_wrp(second), entity);
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_ent_wrp(first), nullptr);
+  free_entity = *entity; // a free wrapper stays free
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_ent_wrp(second), entity);
+}
+
+} // namespace
