@@ -90,12 +90,13 @@ public:
   explicit MORVA_HDB_ENTITY(HDB_ENTITY* entity);
   /// Copies the pointers; the copy is not enrolled.
   MORVA_HDB_ENTITY(const MORVA_HDB_ENTITY&) = default;
-  /// Copies the pointers (and a file's text); an enrolled wrapper stays enrolled and the
-  /// registry then finds it under its new object.
+  /// Copies the pointers; an enrolled wrapper stays enrolled and the registry then finds
+  /// it under its new object.
   MORVA_HDB_ENTITY& operator=(const MORVA_HDB_ENTITY& other);
   /// Withdraws from the registry when enrolled.
   ~MORVA_HDB_ENTITY() override;
 
+  // --- MORVA_ENTITY operations, forwarded to the HDB entity (see MORVA_ENTITY) ---
   void set_source_file(MORVA_SRC_FILE* file) override;
   void set_location(MSG_LOCATION_SCHEMA* location) override;
   std::string get_name() override;
@@ -118,12 +119,13 @@ public:
   explicit MORVA_GTN_ENTITY(GTN_ENTITY* entity);
   /// Copies the pointers; the copy is not enrolled.
   MORVA_GTN_ENTITY(const MORVA_GTN_ENTITY&) = default;
-  /// Copies the pointers (and a file's text); an enrolled wrapper stays enrolled and the
-  /// registry then finds it under its new object.
+  /// Copies the pointers; an enrolled wrapper stays enrolled and the registry then finds
+  /// it under its new object.
   MORVA_GTN_ENTITY& operator=(const MORVA_GTN_ENTITY& other);
   /// Withdraws from the registry when enrolled.
   ~MORVA_GTN_ENTITY() override;
 
+  // --- MORVA_ENTITY operations, forwarded to the GTN entity (see MORVA_ENTITY) ---
   void set_source_file(MORVA_SRC_FILE* file) override;
   /// Does nothing: GTN entities carry their line themselves.
   void set_location(MSG_LOCATION_SCHEMA* location) override;
@@ -238,12 +240,13 @@ public:
   /// Copies the file pointer (text empty); the copy is not enrolled.
   MORVA_HDB_SRC_FILE(const MORVA_HDB_SRC_FILE& other)
       : MORVA_SRC_FILE(other), m_hdb_file(other.m_hdb_file) {}
-  /// Copies the pointers (and a file's text); an enrolled wrapper stays enrolled and the
+  /// Copies the file pointer and the text; an enrolled wrapper stays enrolled and the
   /// registry then finds it under its new object.
   MORVA_HDB_SRC_FILE& operator=(const MORVA_HDB_SRC_FILE& other);
   /// Withdraws from the registry when enrolled.
   ~MORVA_HDB_SRC_FILE() override;
 
+  // --- MORVA_SRC_FILE operations, forwarded to the HDB file (see MORVA_SRC_FILE) ---
   bool get_argument_value(ACF_ARGUMENT_TYPE_ENUM kind, std::string& out) override;
   bool add_argument(ACF_ARGUMENT_TYPE_ENUM kind, const std::string& value) override;
   bool get_fullpath(std::string* out) override;
@@ -288,12 +291,13 @@ public:
   /// Copies the file pointer (text empty); the copy is not enrolled.
   MORVA_GTN_SRC_FILE(const MORVA_GTN_SRC_FILE& other)
       : MORVA_SRC_FILE(other), m_gtn_file(other.m_gtn_file) {}
-  /// Copies the pointers (and a file's text); an enrolled wrapper stays enrolled and the
+  /// Copies the file pointer and the text; an enrolled wrapper stays enrolled and the
   /// registry then finds it under its new object.
   MORVA_GTN_SRC_FILE& operator=(const MORVA_GTN_SRC_FILE& other);
   /// Withdraws from the registry when enrolled.
   ~MORVA_GTN_SRC_FILE() override;
 
+  // --- MORVA_SRC_FILE operations, forwarded to the GTN file (see MORVA_SRC_FILE) ---
   bool get_argument_value(ACF_ARGUMENT_TYPE_ENUM kind, std::string& out) override;
   /// Always true.
   bool add_argument(ACF_ARGUMENT_TYPE_ENUM kind, const std::string& value) override;
