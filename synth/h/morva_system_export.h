@@ -9,6 +9,8 @@
 
 #include "morva_ddm_wrapper.h"
 #include "morva_msgs.h"
+#include "morva_pragma_lexer.h"
+#include "morva_pragma_parser.h"
 #include "morva_proc_info.h"
 #include "morva_string_table.h"
 #include "morva_utility.h"

@@ -18,25 +18,25 @@ constexpr const char* morva_source_name(const char* path) {
 }
 
 /// Reports the internal error `text` of component "MORVA" at this source line; never returns.
-#define MORVA_INTERNAL_ERROR(text)                                                               \
+#define MORVA_INTERNAL_ERROR(text)                                                                 \
   MSG_INTERNAL_ERROR::report((text), "MORVA", morva_source_name(__FILE__), __LINE__)
 
 /// Checks `condition`; when it fails, reports its own text as the internal error.
-#define MORVA_ASSERT(condition)                                                                  \
-  do {                                                                                           \
-    if (!(condition))                                                                            \
-      MORVA_INTERNAL_ERROR(#condition);                                                          \
+#define MORVA_ASSERT(condition)                                                                    \
+  do {                                                                                             \
+    if (!(condition))                                                                              \
+      MORVA_INTERNAL_ERROR(#condition);                                                            \
   } while (0)
 
 /// Checks `condition`; when it fails, reports `text` as the internal error.
-#define MORVA_ASSERT_TEXT(condition, text)                                                       \
-  do {                                                                                           \
-    if (!(condition))                                                                            \
-      MORVA_INTERNAL_ERROR(text);                                                                \
+#define MORVA_ASSERT_TEXT(condition, text)                                                         \
+  do {                                                                                             \
+    if (!(condition))                                                                              \
+      MORVA_INTERNAL_ERROR(text);                                                                  \
   } while (0)
 
 /// The memory-library registration each source unit makes at library load.
-#define MORVA_UNIT_REGISTRATION()                                                                \
-  namespace {                                                                                    \
-  const MEM_INITIALIZER morva_unit_mem_initializer("MORVA");                                     \
+#define MORVA_UNIT_REGISTRATION()                                                                  \
+  namespace {                                                                                      \
+  const MEM_INITIALIZER morva_unit_mem_initializer("MORVA");                                       \
   }

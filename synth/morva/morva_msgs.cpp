@@ -9,9 +9,8 @@ namespace {
 
 constexpr int MSG_COUNT = 14;
 
-const MSG_ID morva_msg_ids[MSG_COUNT] = {271000, 271001, 271002, 271003, 271004,
-                                         271005, 271006, 271007, 271008, 271009,
-                                         271010, 271011, 271012, 271013};
+const MSG_ID morva_msg_ids[MSG_COUNT] = {271000, 271001, 271002, 271003, 271004, 271005, 271006,
+                                         271007, 271008, 271009, 271010, 271011, 271012, 271013};
 
 const MSG_POST_TYPE morva_msg_types[MSG_COUNT] = {
     MSG_POST_TYPE_ERROR, MSG_POST_TYPE_WARNING, MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR,
@@ -136,7 +135,7 @@ MSG_E* MSG_MORVA::E::BAD_TOVARI_ATTRIBUTE(const std::string& attribute) {
 }
 
 MSG_E* MSG_MORVA::E::BAD_INST_TOVARI_ATTRIBUTE(const std::string& attribute,
-                                              const std::string& instance) {
+                                               const std::string& instance) {
   return make_error(271013,
                     "Can't process TOVARI_ATTRIBUTE \"%1!s!\" on %2!s! from design "
                     "file/EMORVA_BAD_INST_TOVARI_ATTRIBUTE",

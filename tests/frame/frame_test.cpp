@@ -15,14 +15,14 @@ TEST_F(FrameTest, StricmpFoldsOnlyAsciiLetters) {
     const char* rhs;
     int sign;
   } cases[] = {
-      {"ABC", "abc", 0}, {"a", "B", -1},   {nullptr, "x", -1}, {"x", nullptr, 1},
+      {"ABC", "abc", 0},     {"a", "B", -1},    {nullptr, "x", -1}, {"x", nullptr, 1},
       {nullptr, nullptr, 0}, {"ab", "abc", -1}, {"[", "a", -1}, // '[' is 0x5B, below 'a'
-      {"\xC9", "\xE9", -1},  // bytes above 0x7F are not folded
+      {"\xC9", "\xE9", -1},                                     // bytes above 0x7F are not folded
   };
   for (const CASE& c : cases) {
     int r = stl_ascii_stricmp(c.lhs, c.rhs);
-    EXPECT_EQ((r > 0) - (r < 0), c.sign) << (c.lhs ? c.lhs : "null") << " vs "
-                                          << (c.rhs ? c.rhs : "null");
+    EXPECT_EQ((r > 0) - (r < 0), c.sign)
+        << (c.lhs ? c.lhs : "null") << " vs " << (c.rhs ? c.rhs : "null");
   }
   EXPECT_EQ(stl_ascii_stricmp("a", "B"), -1);
 }

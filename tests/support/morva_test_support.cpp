@@ -3,7 +3,9 @@
 MSG_CAPTURE::MSG_CAPTURE()
     : m_handle(msg_add_listener([this](const MSG_RECORD& r) { m_records.push_back(r); })) {}
 
-MSG_CAPTURE::~MSG_CAPTURE() { msg_remove_listener(m_handle); }
+MSG_CAPTURE::~MSG_CAPTURE() {
+  msg_remove_listener(m_handle);
+}
 
 std::vector<MSG_RECORD> MSG_CAPTURE::user_messages() const {
   std::vector<MSG_RECORD> out;
@@ -31,6 +33,10 @@ void reset_platform() {
 }
 } // namespace
 
-void MORVA_TEST::SetUp() { reset_platform(); }
+void MORVA_TEST::SetUp() {
+  reset_platform();
+}
 
-void MORVA_TEST::TearDown() { reset_platform(); }
+void MORVA_TEST::TearDown() {
+  reset_platform();
+}

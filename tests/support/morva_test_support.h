@@ -14,17 +14,17 @@
 #include <vector>
 
 /// Expects `statement` to report the internal error whose condition text is `text`.
-#define EXPECT_INTERNAL_ERROR(statement, text)                                                   \
-  do {                                                                                           \
-    MSG_INTERNAL_ERROR::HANDLER morva_previous_ = MSG_INTERNAL_ERROR::throw_on_report();        \
-    try {                                                                                        \
-      statement;                                                                                 \
-      ADD_FAILURE() << "no internal error; expected \"" << (text) << "\"";                     \
-    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {                                            \
-      EXPECT_EQ(e.condition, std::string(text));                                                 \
-      EXPECT_EQ(e.group, "MORVA");                                                               \
-    }                                                                                            \
-    MSG_INTERNAL_ERROR::set_handler(morva_previous_);                                            \
+#define EXPECT_INTERNAL_ERROR(statement, text)                                                     \
+  do {                                                                                             \
+    MSG_INTERNAL_ERROR::HANDLER morva_previous_ = MSG_INTERNAL_ERROR::throw_on_report();           \
+    try {                                                                                          \
+      statement;                                                                                   \
+      ADD_FAILURE() << "no internal error; expected \"" << (text) << "\"";                         \
+    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {                                              \
+      EXPECT_EQ(e.condition, std::string(text));                                                   \
+      EXPECT_EQ(e.group, "MORVA");                                                                 \
+    }                                                                                              \
+    MSG_INTERNAL_ERROR::set_handler(morva_previous_);                                              \
   } while (0)
 
 /// Collects every message posted while it lives.

@@ -190,15 +190,15 @@ private:
 
 /// One posted message as listeners see it.
 struct MSG_RECORD {
-  MSG_ID id = 0;                             ///< numeric id
-  MSG_POST_TYPE type = MSG_POST_TYPE_ERROR;  ///< error, warning or debug
-  std::string text;                          ///< text with arguments, without the symbolic id
-  std::string symbol;                        ///< symbolic id, empty when none
-  std::string file;                          ///< file of the location, empty when none
-  int line = 0;                              ///< line of the location, 0 when none
-  int column = 0;                            ///< column of the location, 0 when none
-  std::string related;                       ///< related text given with the location
-  MSG_D_LEVEL level = MSG_D_LEVEL_0;         ///< level of a debug text
+  MSG_ID id = 0;                            ///< numeric id
+  MSG_POST_TYPE type = MSG_POST_TYPE_ERROR; ///< error, warning or debug
+  std::string text;                         ///< text with arguments, without the symbolic id
+  std::string symbol;                       ///< symbolic id, empty when none
+  std::string file;                         ///< file of the location, empty when none
+  int line = 0;                             ///< line of the location, 0 when none
+  int column = 0;                           ///< column of the location, 0 when none
+  std::string related;                      ///< related text given with the location
+  MSG_D_LEVEL level = MSG_D_LEVEL_0;        ///< level of a debug text
 };
 
 using MSG_LISTENER = std::function<void(const MSG_RECORD&)>;

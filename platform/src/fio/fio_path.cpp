@@ -5,7 +5,9 @@
 #include <cstring>
 
 namespace {
-std::size_t last_separator(const std::string& path) { return path.find_last_of("/\\"); }
+std::size_t last_separator(const std::string& path) {
+  return path.find_last_of("/\\");
+}
 } // namespace
 
 std::string FIO_PATH::filename() const {
@@ -30,10 +32,10 @@ FIO_FILE_TYPE FIO_EXTENSION_TYPE_INFO::get_extension_type(const std::string& ext
     FIO_FILE_TYPE type;
   };
   static const ENTRY table[] = {
-      {"v", FIO_FILE_TYPE_VERILOG},   {"vlg", FIO_FILE_TYPE_VERILOG},
+      {"v", FIO_FILE_TYPE_VERILOG},        {"vlg", FIO_FILE_TYPE_VERILOG},
       {"sv", FIO_FILE_TYPE_SYSTEMVERILOG}, {"vhd", FIO_FILE_TYPE_VHDL},
-      {"vhdl", FIO_FILE_TYPE_VHDL},   {"vh", FIO_FILE_TYPE_HEADER},
-      {"svh", FIO_FILE_TYPE_HEADER},  {"tcl", FIO_FILE_TYPE_TCL},
+      {"vhdl", FIO_FILE_TYPE_VHDL},        {"vh", FIO_FILE_TYPE_HEADER},
+      {"svh", FIO_FILE_TYPE_HEADER},       {"tcl", FIO_FILE_TYPE_TCL},
       {"ksf", FIO_FILE_TYPE_SETTINGS_KSF},
   };
   std::string lower;

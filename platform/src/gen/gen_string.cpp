@@ -3,9 +3,13 @@
 
 #include <cstring>
 
-std::size_t gen_strlen(const char* s) { return s ? std::strlen(s) : 0; }
+std::size_t gen_strlen(const char* s) {
+  return s ? std::strlen(s) : 0;
+}
 
-char* gen_strcpy(char* dst, const char* src) { return std::strcpy(dst, src ? src : ""); }
+char* gen_strcpy(char* dst, const char* src) {
+  return std::strcpy(dst, src ? src : "");
+}
 
 int gen_strcmp(const char* a, const char* b) {
   if (!a || !b)

@@ -15,7 +15,9 @@ MEM_INITIALIZER::MEM_INITIALIZER(const char* component) : m_component(component)
   ++counts()[m_component ? m_component : ""];
 }
 
-MEM_INITIALIZER::~MEM_INITIALIZER() { --counts()[m_component ? m_component : ""]; }
+MEM_INITIALIZER::~MEM_INITIALIZER() {
+  --counts()[m_component ? m_component : ""];
+}
 
 int MEM_INITIALIZER::registered_count(const char* component) {
   auto it = counts().find(component ? component : "");

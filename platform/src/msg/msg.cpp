@@ -43,8 +43,7 @@ void split_symbol(std::string_view format, std::string_view* text, std::string_v
   if (slash != std::string_view::npos && slash + 1 < format.size()) {
     std::string_view tail = format.substr(slash + 1);
     bool is_name = std::all_of(tail.begin(), tail.end(), [](char c) {
-      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-             c == '_';
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
     if (is_name) {
       *text = format.substr(0, slash);
@@ -224,7 +223,9 @@ bool MSG_D::set_enabled(const char* group, MSG_D_LEVEL level) {
   return level > MSG_D_LEVEL_0 && debug_level_of(group) >= level;
 }
 
-bool msg_initialized() { return true; }
+bool msg_initialized() {
+  return true;
+}
 
 void msg_local_vdebug(const char* group, MSG_D_LEVEL level, const char* format, va_list args) {
   MSG_D probe;
@@ -266,13 +267,14 @@ bool MSG_INDEX::is_suppressed(MSG_ID id) const {
 }
 
 void MSG_INDEX::set_suppressed(MSG_ID id, bool suppressed) {
-  m_suppressed.erase(std::remove(m_suppressed.begin(), m_suppressed.end(), id),
-                     m_suppressed.end());
+  m_suppressed.erase(std::remove(m_suppressed.begin(), m_suppressed.end(), id), m_suppressed.end());
   if (suppressed)
     m_suppressed.push_back(id);
 }
 
-void MSG_INDEX::clear() { m_suppressed.clear(); }
+void MSG_INDEX::clear() {
+  m_suppressed.clear();
+}
 
 //------------------------------------------------------------------------------
 // Host side
@@ -284,7 +286,9 @@ int msg_add_listener(MSG_LISTENER listener) {
   return handle;
 }
 
-void msg_remove_listener(int handle) { state().listeners.erase(handle); }
+void msg_remove_listener(int handle) {
+  state().listeners.erase(handle);
+}
 
 void msg_set_default_report_filter(std::function<bool(const MSG_BASE&)> filter) {
   state().filter = std::move(filter);
@@ -297,7 +301,9 @@ void msg_set_debug_level(const char* group, MSG_D_LEVEL level) {
     state().debug_levels[group ? group : ""] = level;
 }
 
-void msg_clear_debug_levels() { state().debug_levels.clear(); }
+void msg_clear_debug_levels() {
+  state().debug_levels.clear();
+}
 
 bool msg_get_registered_type(MSG_ID id, MSG_POST_TYPE* type) {
   auto it = state().registered.find(id);
@@ -318,8 +324,8 @@ std::vector<MSG_ID> msg_get_registered_ids() {
 std::string msg_format_record(const MSG_RECORD& record) {
   std::string out;
   if (!record.file.empty()) {
-    out += record.file + ":" + std::to_string(record.line) + ":" +
-           std::to_string(record.column) + ": ";
+    out += record.file + ":" + std::to_string(record.line) + ":" + std::to_string(record.column) +
+           ": ";
   }
   out += type_word(record.type);
   out += ": " + record.text;

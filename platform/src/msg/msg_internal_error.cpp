@@ -31,8 +31,8 @@ MSG_INTERNAL_ERROR::HANDLER& current_handler() {
 } // namespace
 
 MSG_INTERNAL_ERROR_EXCEPTION::MSG_INTERNAL_ERROR_EXCEPTION(const char* condition_,
-                                                           const char* group_,
-                                                           const char* source_, int line_)
+                                                           const char* group_, const char* source_,
+                                                           int line_)
     : std::runtime_error(describe(condition_, group_, source_, line_)),
       condition(condition_ ? condition_ : ""), group(group_ ? group_ : ""),
       source(source_ ? source_ : ""), line(line_) {}

@@ -1,0 +1,28 @@
+//------------------------------------------------------------------------------
+// morva_pragma_state.h
+// Process-wide state shared by the attribute scanner and the attribute parser. One
+// attribute string is parsed at a time in a process; morva_init_parser sets it all.
+//------------------------------------------------------------------------------
+#pragma once
+
+#include "morva_string_table.h"
+
+#include <cstddef>
+
+/// The table into which every token text of the current parse is interned.
+extern MORVA_STRING_TABLE* morva_string_table;
+/// Scanner trace on (configuration switch "morva_debug_pragma").
+extern bool morva_debug;
+/// Hex decoding of identifiers on (configuration switch "morva_enable_hex_pragmas").
+extern bool morva_enable_hex_pragma_values;
+
+/// Interns the first `length` characters of `text` in `morva_string_table`.
+const char* morva_alloc_string(const char* text, std::size_t length);
+
+/// Prints `message` as one trace line at debug level 2 when tracing is on.
+void morva_debug_lex(const char* message);
+/// Prints `message`, a blank and `text` as one trace line when tracing is on.
+void morva_debug_lex(const char* message, const char* text);
+
+/// The end of the input stream ends the input: always 1.
+int morva_yywrap();
