@@ -2,7 +2,7 @@
 // queries built on them.
 #include "morva_ddm_wrapper_internal.h"
 
-#include "acf/acf_variable_names.h"
+#include "acf/acf.h"
 #include "gen/gen_string.h"
 #include "gtn/gtn_managers.h"
 #include "kcu/kcu_facade_util.h"
@@ -58,7 +58,9 @@ void apply_on_tree(DDM_DB* db, GTN_CONSTRAINT_STMT* stmt) {
 GTN_CONSTRAINT_STMT* new_global_stmt(DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable) {
   GTN_CONSTRAINT_STMT* stmt = GTN_CONSTRAINT_STMT_MANAGER::get().create(db, GLOBAL_COMMAND, "", 0);
   MORVA_DDM_ASSERT(stmt, "stmt");
-  stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+  // A code the settings catalogue does not know has no name: the argument stays empty.
+  const char* name = acf_get_variable_user_name(variable);
+  stmt->add_string_arg("-name", name ? name : "");
   return stmt;
 }
 } // namespace

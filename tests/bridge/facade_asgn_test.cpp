@@ -1,7 +1,7 @@
 // The facade's global, entity and instance assignments and the device queries.
 #include "bridge_test_support.h"
 
-#include "acf/acf_variable_names.h"
+#include "acf/acf.h"
 
 namespace {
 
@@ -219,6 +219,14 @@ TEST_F(FACADE_ASGN_TEST, AddedStringGlobalsCarryTheirArgumentsInKeyOrder) {
   EXPECT_TRUE(marked->test_flag(5));
   EXPECT_EQ(marked->get_apply_count(), 1);
   EXPECT_EQ(MORVA_DDM_WRAPPER::get_global_string_assignment(VAR_A, "", ACF_SECTION_TYPE_NONE), "w");
+}
+
+TEST_F(FACADE_ASGN_TEST, ASettingWithoutNameGivesAStatementWithAnEmptyName) {
+  DDM_DB* db = open_ddm();
+  const auto unknown = static_cast<ACF_VARIABLE_TYPE_ENUM>(987654);
+  ASSERT_EQ(acf_get_variable_user_name(unknown), nullptr);
+  MORVA_DDM_WRAPPER::add_global_string_assignment_with_arguments(unknown, "v", {}, false, false);
+  EXPECT_EQ(db->get_constraint_stmts().at(0)->find_arg("-name")->get_value_as_string(), "");
 }
 
 TEST_F(FACADE_ASGN_TEST, AddedBoolGlobalsCarryProperties) {

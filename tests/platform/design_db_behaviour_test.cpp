@@ -1,5 +1,5 @@
 // Meanings the design-database stand-ins choose and that the bridge relies on.
-#include "acf/acf_variable_names.h"
+#include "acf/acf.h"
 #include "cdb/cdb_snaw.h"
 #include "dev/dev_family.h"
 #include "dms/dms_manager.h"

@@ -3,7 +3,7 @@
 
 #include "gen/gen_text_util.h"
 
-#include "acf/acf_variable_names.h"
+#include "acf/acf.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -52,7 +52,9 @@ GTN_CONSTRAINT_STMT* make_assignment_stmt(DDM_DB* db, const char* command,
                                           ACF_VARIABLE_TYPE_ENUM variable, const std::string& value,
                                           const std::string& file, int line) {
   GTN_CONSTRAINT_STMT* stmt = db->create_constraint_stmt(command, file, line);
-  stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+  // A code the settings catalogue does not know has no name: the argument stays empty.
+  const char* name = acf_get_variable_user_name(variable);
+  stmt->add_string_arg("-name", name ? name : "");
   stmt->add_string_arg("value", value);
   return stmt;
 }
