@@ -113,6 +113,21 @@ TEST(KTL_HASH_SET_LITE_TEST, KeysSharingABucketAreFoundAndErasedEachAlone) {
   EXPECT_EQ(set.size(), 5);
 }
 
+TEST(KTL_HASH_SET_LITE_TEST, FindOrInsertGivesTheStoredKeyThatStaysPutWhenTheSetGrows) {
+  TEST_SET set;
+  bool inserted = false;
+  const TEST_KEY& first = set.find_or_insert(TEST_KEY{1, 5}, inserted);
+  EXPECT_TRUE(inserted);
+  // An equal key gives the stored one back and changes nothing.
+  EXPECT_EQ(&set.find_or_insert(TEST_KEY{1, 5}, inserted), &first);
+  EXPECT_FALSE(inserted);
+  EXPECT_EQ(set.size(), 1);
+  for (int i = 2; i < 100; ++i)
+    set.find_or_insert(key(i), inserted);
+  EXPECT_GT(set.get_bucket_count(), 61u);
+  EXPECT_EQ(set.find(TEST_KEY{1, 5}), &first);
+}
+
 TEST(KTL_HASH_SET_LITE_TEST, ClearReturnsToTheStateOfANewSet) {
   TEST_SET set;
   for (int i = 0; i < 100; ++i)
