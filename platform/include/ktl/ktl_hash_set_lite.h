@@ -196,9 +196,12 @@ private:
   void grow() {
     uint32_t old_count = m_bucket_count;
     NODE** old_buckets = m_buckets;
-    m_bucket_count = ktl_hash_lite_50_percent_increase_size(old_count);
-    m_threshold = ktl_hash_lite_threshold(m_bucket_count);
-    m_buckets = new NODE*[m_bucket_count]();
+    uint32_t new_count = ktl_hash_lite_50_percent_increase_size(old_count);
+    // Allocated before any member changes: should it fail, the set stays as it was.
+    NODE** new_buckets = new NODE*[new_count]();
+    m_bucket_count = new_count;
+    m_threshold = ktl_hash_lite_threshold(new_count);
+    m_buckets = new_buckets;
     for (uint32_t i = 0; i < old_count; ++i) {
       NODE* node = old_buckets[i];
       while (node) {
