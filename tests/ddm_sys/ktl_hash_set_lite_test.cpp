@@ -88,6 +88,24 @@ TEST(KTL_HASH_SET_LITE_TEST, GrowsExactlyWhenTheCountPassesFourFifths) {
   EXPECT_EQ(set.get_bucket_count(), 149u);
 }
 
+TEST(KTL_HASH_SET_LITE_TEST, GrowthMovesEachChainFromItsFrontToTheFrontOfItsNewBucket) {
+  TEST_SET set;
+  std::vector<int> order;
+  for (int i = 0; i < 48; ++i)
+    set.insert(TEST_KEY{i, 7});
+  set.for_each([&order](const TEST_KEY& k) { order.push_back(k.value); });
+  EXPECT_EQ(order.front(), 47); // new keys go to the front of their chain
+  // The 49th key grows the set; bucket 7 stays bucket 7, its chain comes out reversed.
+  set.insert(TEST_KEY{48, 7});
+  ASSERT_EQ(set.get_bucket_count(), 97u);
+  order.clear();
+  set.for_each([&order](const TEST_KEY& k) { order.push_back(k.value); });
+  std::vector<int> ascending(49);
+  for (int i = 0; i < 49; ++i)
+    ascending[i] = i;
+  EXPECT_EQ(order, ascending);
+}
+
 TEST(KTL_HASH_SET_LITE_TEST, ErasingBelowTheThresholdNeverShrinks) {
   TEST_SET set;
   for (int i = 0; i < 49; ++i)
