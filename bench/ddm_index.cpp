@@ -86,6 +86,28 @@ void BM_IndexLookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * ENTITY_COUNT);
 }
 
+/// Indexing the entities one by one, as their creators do.
+void BM_IndexManage(benchmark::State& state) {
+  DDM_DB* db = design().db.get();
+  GTN_ENTITY_CACHE_IMPL walker("entities");
+  std::vector<DDM_ENTITY*> entities;
+  for (DDM_ENTITY* entity : walker.get_ddm_iter_range(db))
+    entities.push_back(entity);
+  // The key set keeps its grown bucket array, so only the probes are measured.
+  GTN_ENTITY_CACHE_IMPL::KEY_MANAGER keys;
+  keys.initialize(db, walker.get_ddm_iter_range(db));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (DDM_ENTITY* entity : entities)
+      keys.unmanage(entity);
+    state.ResumeTiming();
+    for (DDM_ENTITY* entity : entities)
+      keys.manage(entity);
+    benchmark::DoNotOptimize(keys.size());
+  }
+  state.SetItemsProcessed(state.iterations() * ENTITY_COUNT);
+}
+
 void BM_UnorderedMapLookup(benchmark::State& state) {
   TEXT_MAP map;
   fill(map, design().db.get());
@@ -102,6 +124,7 @@ BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnorderedMapBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnorderedMapLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexManage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -183,14 +183,11 @@ public:
     void manage(OBJ* obj) {
       GTN_DDM_OBJECT_MANAGER_CHECK(m_db, "KEY_MANAGER was not initialized before calling manage");
       GTN_DDM_OBJECT_MANAGER_CHECK(obj, "__m_ddm_obj");
-      KEY key(obj);
-      if (const KEY* present = m_keys.find(key)) {
-        GTN_DDM_OBJECT_MANAGER_CHECK(present->get_ddm_obj() == obj,
-                                     "called to manage an object whose identifier fields are "
-                                     "the same as those of an existing object");
-        return;
-      }
-      m_keys.insert(key);
+      bool inserted = false;
+      const KEY& present = m_keys.find_or_insert(KEY(obj), inserted);
+      GTN_DDM_OBJECT_MANAGER_CHECK(inserted || present.get_ddm_obj() == obj,
+                                   "called to manage an object whose identifier fields are "
+                                   "the same as those of an existing object");
     }
     /// Removes the key of `obj`'s identifier (not null), whichever object holds it; an
     /// absent identifier changes nothing.

@@ -88,6 +88,24 @@ TEST(KTL_HASH_SET_LITE_TEST, GrowsExactlyWhenTheCountPassesFourFifths) {
   EXPECT_EQ(set.get_bucket_count(), 149u);
 }
 
+TEST(KTL_HASH_SET_LITE_TEST, GrowthMovesEachChainFromItsFrontToTheFrontOfItsNewBucket) {
+  TEST_SET set;
+  std::vector<int> order;
+  for (int i = 0; i < 48; ++i)
+    set.insert(TEST_KEY{i, 7});
+  set.for_each([&order](const TEST_KEY& k) { order.push_back(k.value); });
+  EXPECT_EQ(order.front(), 47); // new keys go to the front of their chain
+  // The 49th key grows the set; bucket 7 stays bucket 7, its chain comes out reversed.
+  set.insert(TEST_KEY{48, 7});
+  ASSERT_EQ(set.get_bucket_count(), 97u);
+  order.clear();
+  set.for_each([&order](const TEST_KEY& k) { order.push_back(k.value); });
+  std::vector<int> ascending(49);
+  for (int i = 0; i < 49; ++i)
+    ascending[i] = i;
+  EXPECT_EQ(order, ascending);
+}
+
 TEST(KTL_HASH_SET_LITE_TEST, ErasingBelowTheThresholdNeverShrinks) {
   TEST_SET set;
   for (int i = 0; i < 49; ++i)
@@ -111,6 +129,21 @@ TEST(KTL_HASH_SET_LITE_TEST, KeysSharingABucketAreFoundAndErasedEachAlone) {
   // An erased node is reused for the next key.
   EXPECT_TRUE(set.insert(TEST_KEY{9, 7}));
   EXPECT_EQ(set.size(), 5);
+}
+
+TEST(KTL_HASH_SET_LITE_TEST, FindOrInsertGivesTheStoredKeyThatStaysPutWhenTheSetGrows) {
+  TEST_SET set;
+  bool inserted = false;
+  const TEST_KEY& first = set.find_or_insert(TEST_KEY{1, 5}, inserted);
+  EXPECT_TRUE(inserted);
+  // An equal key gives the stored one back and changes nothing.
+  EXPECT_EQ(&set.find_or_insert(TEST_KEY{1, 5}, inserted), &first);
+  EXPECT_FALSE(inserted);
+  EXPECT_EQ(set.size(), 1);
+  for (int i = 2; i < 100; ++i)
+    set.find_or_insert(key(i), inserted);
+  EXPECT_GT(set.get_bucket_count(), 61u);
+  EXPECT_EQ(set.find(TEST_KEY{1, 5}), &first);
 }
 
 TEST(KTL_HASH_SET_LITE_TEST, ClearReturnsToTheStateOfANewSet) {

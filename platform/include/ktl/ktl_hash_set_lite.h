@@ -88,18 +88,29 @@ public:
 
   /// Adds `key` unless an equal key is present; returns whether it was added.
   bool insert(const KEY& key) {
+    bool inserted = false;
+    find_or_insert(key, inserted);
+    return inserted;
+  }
+
+  /// The stored key equal to `key`, adding `key` first when there is none, in one pass over
+  /// its bucket; `inserted` tells which. The key stays where it is when the set grows.
+  const KEY& find_or_insert(const KEY& key, bool& inserted) {
     if (!m_buckets)
       create_buckets();
     uint32_t index = bucket_of(key);
     for (NODE* node = m_buckets[index]; node; node = node->next)
-      if (OPS::equal(node->key, key))
-        return false;
+      if (OPS::equal(node->key, key)) {
+        inserted = false;
+        return node->key;
+      }
     NODE* node = new (take_node()) NODE{key, m_buckets[index]};
     m_buckets[index] = node;
     ++m_count;
     if (m_count > m_threshold)
       grow();
-    return true;
+    inserted = true;
+    return node->key;
   }
 
   /// Removes the key equal to `key`; returns whether there was one.
@@ -185,9 +196,12 @@ private:
   void grow() {
     uint32_t old_count = m_bucket_count;
     NODE** old_buckets = m_buckets;
-    m_bucket_count = ktl_hash_lite_50_percent_increase_size(old_count);
-    m_threshold = ktl_hash_lite_threshold(m_bucket_count);
-    m_buckets = new NODE*[m_bucket_count]();
+    uint32_t new_count = ktl_hash_lite_50_percent_increase_size(old_count);
+    // Allocated before any member changes: should it fail, the set stays as it was.
+    NODE** new_buckets = new NODE*[new_count]();
+    m_bucket_count = new_count;
+    m_threshold = ktl_hash_lite_threshold(new_count);
+    m_buckets = new_buckets;
     for (uint32_t i = 0; i < old_count; ++i) {
       NODE* node = old_buckets[i];
       while (node) {
