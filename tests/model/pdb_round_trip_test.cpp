@@ -256,6 +256,24 @@ TEST_F(PdbRoundTripTest, HierarchyClassesNeedAHierarchySegment) {
   EXPECT_TRUE(bytes.empty());
 }
 
+TEST_F(PdbRoundTripTest, AnOwnedObjectReferencedTwiceIsNotSaved) {
+  // One bit in two places would load as two bits, each with its own owner.
+  MORVA_SGATE_VALUE* bit = new MORVA_SGATE_VALUE(nullptr, nullptr);
+  std::vector<MORVA_VALUE*> values{bit, new MORVA_SGATE_VALUE(nullptr, nullptr), bit};
+  MORVA_AGGREGATE_VALUE aggregate(values);
+  std::vector<unsigned char> bytes;
+  PDB_ERROR error;
+  EXPECT_FALSE(
+      pdb_save<PDB_ANY_SEG_BASE>(static_cast<const MORVA_VALUE*>(&aggregate), bytes, &error));
+  EXPECT_NE(error.m_problem.find("an object of class MORVA_SGATE_VALUE, which is not shared, is "
+                                 "referenced twice"),
+            std::string::npos)
+      << error.m_text;
+  EXPECT_EQ(error.m_path, "MORVA_AGGREGATE_VALUE.m_values[2]");
+  EXPECT_TRUE(bytes.empty());
+  aggregate.container()[2] = nullptr; // the aggregate owns the bit once
+}
+
 TEST_F(PdbRoundTripTest, FilesHoldTheSameStream) {
   std::unique_ptr<MORVA_PORT_LIST> saved(make_every_class_model());
   std::string path = ::testing::TempDir() + "morva_model_round_trip.pdb";

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class MEM_UTILS_CHUNK_ALLOC;
@@ -226,6 +227,7 @@ private:
   // Saving.
   std::vector<unsigned char> m_out;
   std::unordered_map<const void*, std::uint32_t> m_saved_shared;
+  std::unordered_set<const void*> m_saved_owned; // objects of classes without sharing
 
   // Loading.
   const unsigned char* m_in = nullptr;

@@ -370,6 +370,11 @@ void PDB_SEGMENT::save_reference(void* object, const PDB_THUNK_INFO* stored,
       put_u32(seen.first->second);
       return;
     }
+  } else if (!m_saved_owned.insert(object).second) {
+    // Its one owner would come back as two owners of two copies.
+    fail(mem_format_string("an object of class %s, which is not shared, is referenced twice",
+                           stored->class_name()));
+    return;
   }
   if (m_depth >= m_max_depth) {
     fail(mem_format_string("objects nest deeper than %u levels", m_max_depth));
