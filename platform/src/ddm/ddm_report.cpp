@@ -1,6 +1,7 @@
 // Failed-assertion report of the design data model: message, then internal error.
 #include "ddm/ddm_report.h"
 
+#include "mem/mem_string_format.h"
 #include "msg/msg.h"
 #include "msg/msg_internal_error.h"
 #include "msg/msg_location.h"
@@ -12,17 +13,7 @@
 namespace {
 
 std::string vformat(const char* format, va_list args) {
-  if (!format)
-    return std::string();
-  va_list measure;
-  va_copy(measure, args);
-  int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  if (length <= 0)
-    return std::string();
-  std::vector<char> text(static_cast<size_t>(length) + 1);
-  std::vsnprintf(text.data(), text.size(), format, args);
-  return std::string(text.data(), static_cast<size_t>(length));
+  return format ? mem_vformat_string(format, args) : std::string();
 }
 
 void post_and_report(const char* condition, const char* source, int line,

@@ -2,6 +2,8 @@
 // suppression, report filter and debug channel.
 #include "msg/msg.h"
 
+#include "mem/mem_string_format.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -95,19 +97,6 @@ void deliver(const MSG_RECORD& record) {
     copy.push_back(entry.second);
   for (const auto& listener : copy)
     listener(record);
-}
-
-// printf-style formatting into a string.
-std::string vformat(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int size = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (size <= 0)
-    return std::string();
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
 }
 
 void deliver_debug(std::string text, MSG_D_LEVEL level) {
@@ -230,13 +219,13 @@ bool msg_initialized() {
 void msg_local_vdebug(const char* group, MSG_D_LEVEL level, const char* format, va_list args) {
   MSG_D probe;
   if (probe.set_enabled(group, level))
-    deliver_debug(vformat(format, args), level);
+    deliver_debug(mem_vformat_string(format, args), level);
 }
 
 void msg_local_vdebug_no_checking_impl(const char* group, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = vformat(format, args);
+  std::string text = mem_vformat_string(format, args);
   va_end(args);
   deliver_debug(std::move(text), debug_level_of(group));
 }
