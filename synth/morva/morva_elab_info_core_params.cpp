@@ -386,9 +386,8 @@ const char* MORVA_ELAB_INFO_CORE::get_parameter_value_hdb(const char* name, int 
     // A name with a leading blank (other than a binding) is set for one instance path.
     const bool path_bound = name && name[0] == ' ' && std::strncmp(name, " bind", 5) != 0;
     if (!path_bound || m_hpath == assignment->get_target_path()) {
-      // A parameter assignment carries the parameter type as its variable.
       found_value = intern(assignment->get_value_str(nullptr).c_str());
-      found_type = assignment->get_variable();
+      found_type = assignment->get_type();
     }
   }
   return post_process_param_value_and_type(found_value, found_type, out_type);

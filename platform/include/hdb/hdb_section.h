@@ -35,6 +35,8 @@ public:
 
   ACF_SECTION_TYPE_ENUM get_section() const { return m_section; }
   ACF_VARIABLE_TYPE_ENUM get_variable() const { return m_variable; }
+  /// The type code of a parameter assignment, which carries it as its variable.
+  ACF_VARIABLE_TYPE_ENUM get_type() const { return m_variable; }
   std::string get_value_str(const HDB_NAMESPACE* ns) const;
   /// Where the assignment was made, as given at creation.
   const std::string& get_origin_str() const { return m_origin; }
