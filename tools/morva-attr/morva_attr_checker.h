@@ -1,0 +1,40 @@
+//------------------------------------------------------------------------------
+// morva_attr_checker.h
+// Checks attribute texts with the synthesis library and collects what it answers.
+//------------------------------------------------------------------------------
+#pragma once
+
+#include "morva_attr_result.h"
+
+#include <memory>
+#include <string>
+
+class MORVA_STRING_TABLE;
+
+/// Runs attribute texts through the library, one at a time, and copies out the messages it
+/// posts and the assignments it registers.
+///
+/// Invariants: the library is started for the checker's lifetime (so one checker exists at
+/// a time in a process); every message posted during `check` belongs to that attribute.
+class MORVA_ATTR_CHECKER {
+public:
+  /// Starts the library with the checker's own string table.
+  MORVA_ATTR_CHECKER();
+  /// Stops the library.
+  ~MORVA_ATTR_CHECKER();
+  MORVA_ATTR_CHECKER(const MORVA_ATTR_CHECKER&) = delete;
+  MORVA_ATTR_CHECKER& operator=(const MORVA_ATTR_CHECKER&) = delete;
+
+  // --- Settings -----------------------------------------------------------------------------
+
+  /// Puts the settings catalogue in file `path` in force; false with the reason in `error`.
+  static bool load_settings(const std::string& path, std::string& error);
+
+  // --- Checking -----------------------------------------------------------------------------
+
+  /// Checks one attribute as an entity or instance attribute, as `site` says.
+  MORVA_ATTR_RESULT check(const MORVA_ATTR_SITE& site);
+
+private:
+  std::unique_ptr<MORVA_STRING_TABLE> m_string_table;
+};
