@@ -7,6 +7,7 @@
 
 #include "morva_export.h"
 
+#include "morva_ddm_wrapper.h"
 #include "morva_msgs.h"
 #include "morva_pragma_lexer.h"
 #include "morva_pragma_parser.h"
