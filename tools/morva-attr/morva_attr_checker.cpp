@@ -28,6 +28,33 @@ private:
   int m_handle;
 };
 
+// While it lives, an internal-error report of the library throws instead of aborting, so
+// that one attribute that trips the library cannot end the whole run.
+class INTERNAL_ERROR_AS_EXCEPTION {
+public:
+  INTERNAL_ERROR_AS_EXCEPTION() : m_previous(MSG_INTERNAL_ERROR::throw_on_report()) {}
+  ~INTERNAL_ERROR_AS_EXCEPTION() { MSG_INTERNAL_ERROR::set_handler(m_previous); }
+  INTERNAL_ERROR_AS_EXCEPTION(const INTERNAL_ERROR_AS_EXCEPTION&) = delete;
+  INTERNAL_ERROR_AS_EXCEPTION& operator=(const INTERNAL_ERROR_AS_EXCEPTION&) = delete;
+
+private:
+  MSG_INTERNAL_ERROR::HANDLER m_previous;
+};
+
+// The error that stands for an internal error of the library met while checking `site`.
+MSG_RECORD internal_error_record(const MORVA_ATTR_SITE& site,
+                                 const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+  MSG_RECORD record;
+  record.type = MSG_POST_TYPE_ERROR;
+  record.text = "the synthesis library stopped with an internal error on this attribute: \"" +
+                error.condition + "\" (" + error.group + " " + error.source + ":" +
+                std::to_string(error.line) + ")";
+  record.file = site.file;
+  record.line = site.line;
+  record.column = site.column;
+  return record;
+}
+
 std::optional<std::string> copy_of(const char* text) {
   return text ? std::optional<std::string>(text) : std::nullopt;
 }
@@ -77,10 +104,15 @@ MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(const MORVA_ATTR_SITE& site) {
   MORVA_ATTR_RESULT result;
   result.site = site;
   std::list<MORVA_ASGN_TYPE> records;
-  {
+  try {
+    INTERNAL_ERROR_AS_EXCEPTION guard;
     MESSAGE_COLLECTOR collector(result.messages);
     MSG_TEXT_LOCATION_SCHEMA location(site.file.c_str(), site.line, site.column);
     result.accepted = register_attribute(*m_string_table, site, location, records);
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+    result.accepted = false;
+    result.messages.push_back(internal_error_record(site, error));
+    records.clear();
   }
   for (const MORVA_ASGN_TYPE& record : records)
     result.assignments.push_back(copy_of(record));

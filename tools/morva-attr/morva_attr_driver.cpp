@@ -51,16 +51,19 @@ bool prepare(const MORVA_ATTR_INPUT& input, const MORVA_ATTR_OPTIONS& options, s
       prepared.scan.sites.push_back(text_site(STDIN_NAME, text.text, options));
     return text.ok;
   }
+  // Read first, so that a missing file or a directory is reported as such whatever its name.
+  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(input.value);
+  if (!text.ok) {
+    error = text.error;
+    return false;
+  }
   MORVA_HDL_LANGUAGE language = morva_attr_language_of(input.value);
   if (language == MORVA_HDL_LANGUAGE::UNKNOWN) {
     error = input.value + ": not a Verilog (.v, .sv) or VHDL (.vhd, .vhdl) source";
     return false;
   }
-  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(input.value);
-  error = text.error;
-  if (text.ok)
-    prepared.scan = morva_attr_read_source(language, input.value, text.text);
-  return text.ok;
+  prepared.scan = morva_attr_read_source(language, input.value, text.text);
+  return true;
 }
 
 // Reads every input before anything is checked, so that an unreadable one stops the run

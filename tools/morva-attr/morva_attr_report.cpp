@@ -39,9 +39,19 @@ std::string summary(const MORVA_ATTR_RUN& run) {
          plural(run.error_count(), "error") + ", " + plural(run.warning_count(), "warning");
 }
 
+// The compilers' form; a message of the tool itself has no id to show.
+std::string formatted(const MSG_RECORD& record) {
+  std::string text = msg_format_record(record);
+  const std::string no_id = " [0]";
+  if (record.id == 0 && text.size() >= no_id.size() &&
+      text.compare(text.size() - no_id.size(), no_id.size(), no_id) == 0)
+    text.resize(text.size() - no_id.size());
+  return text;
+}
+
 void print_result(std::ostream& out, const MORVA_ATTR_RESULT& result, bool quiet) {
   for (const MSG_RECORD& record : result.messages)
-    out << msg_format_record(record) << '\n';
+    out << formatted(record) << '\n';
   if (quiet)
     return;
   const MORVA_ATTR_SITE& site = result.site;
@@ -86,7 +96,7 @@ JSON json_of(const MORVA_ATTR_ASSIGNMENT& assignment) {
 }
 
 JSON json_of(const MSG_RECORD& record) {
-  return JSON{{"id", record.id},
+  return JSON{{"id", record.id == 0 ? JSON(nullptr) : JSON(record.id)},
               {"severity", severity(record.type)},
               {"symbol", text_or_null(record.symbol)},
               {"text", record.text},
