@@ -52,6 +52,10 @@ morva_attr_program_test(samples WORK_DIR ${PROJECT_SOURCE_DIR}
 morva_attr_program_test(text_good ARGS -e "-name KEEP_HIERARCHY on" -e "MAX_FANOUT = 3"
                         EXIT 0 EXPECT text_good.out)
 morva_attr_program_test(text_bad ARGS -e "-name KEEP_HIERARCHY" EXIT 1 EXPECT text_bad.out)
+morva_attr_program_test(text_instance
+                        ARGS --instance u7 -e "-name DONT_TOUCH on" -e "-from a -name DONT_TOUCH on"
+                             -e "-from a -to b -name DONT_TOUCH on"
+                        EXIT 1 EXPECT text_instance.out)
 morva_attr_program_test(stdin ARGS - STDIN stdin_text.txt EXIT 0 EXPECT stdin.out)
 morva_attr_program_test(stdin_instance ARGS --json --instance u1 - STDIN stdin_text.txt
                         EXIT 0 EXPECT stdin_instance.out)
@@ -65,6 +69,11 @@ morva_attr_program_test(hex_off ARGS -e "USER_NOTE = hextoasciiidentifier612d62"
 morva_attr_program_test(hex_internal_error ARGS --cfg morva_enable_hex_pragmas=on
                         -e "USER_NOTE = hextoasciiidentifier6" -e "USER_NOTE = next"
                         EXIT 1 EXPECT hex_internal_error.out)
+morva_attr_program_test(auto_fill_on ARGS --cfg morva_auto_fill_source_for_instance_asgn_with_target=on
+                        --instance u7 -e "-name DONT_TOUCH on -to q"
+                        EXIT 0 REGEX "accepted: DONT_TOUCH = on -from u7 -to q\n")
+morva_attr_program_test(auto_fill_off ARGS --instance u7 -e "-name DONT_TOUCH on -to q"
+                        EXIT 0 REGEX "accepted: DONT_TOUCH = on -to q\n")
 morva_attr_program_test(catalogue ARGS --settings small_catalogue.json
                         -e "-name CUSTOM_KNOB HIGH" -e "-name KEEP_HIERARCHY on"
                         EXIT 1 EXPECT catalogue.out)

@@ -3,12 +3,11 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_checker.h"
 
+#include "morva_attr_project.h"
+
 #include "morva_system_export.h"
 
 #include "acf/acf.h"
-
-#include <list>
-#include <sstream>
 
 namespace {
 
@@ -71,28 +70,36 @@ MORVA_ATTR_ASSIGNMENT copy_of(const MORVA_ASGN_TYPE& record) {
   return assignment;
 }
 
-// Registers the text of `site` placed at `location` and fills `out` with the accepted
-// records; true when the registration succeeded. The one place that hands texts to the
-// library.
-bool register_attribute(MORVA_STRING_TABLE& table, const MORVA_ATTR_SITE& site,
-                        MSG_TEXT_LOCATION_SCHEMA& location, std::list<MORVA_ASGN_TYPE>& out) {
-  std::string copy(site.text);
-  std::istringstream stream(copy);
-  morva_yyFlexLexer lexer(&stream, nullptr);
-  morva_init_parser(&table, &out, &location);
-  if (morva_yyparse(&lexer) == 0)
-    return true;
-  out.clear();
-  return false;
+// Hands the text of `site` to `context` as an entity or instance attribute placed at the
+// site; true when the registration succeeded. The one place where texts enter the library.
+bool register_attribute(MORVA_ELAB_INFO_CORE& context, const MORVA_ATTR_SITE& site) {
+  // The context takes the location and destroys it.
+  auto* location = new MSG_TEXT_LOCATION_SCHEMA(site.file.c_str(), site.line, site.column);
+  if (site.kind == MORVA_ATTR_KIND::INSTANCE)
+    return context.register_instance_internal_option(site.instance.c_str(), site.text.c_str(),
+                                                     location, nullptr);
+  return context.register_entity_internal_option(site.text.c_str(), location, nullptr);
+}
+
+// The assignments `context` registered, copied out.
+std::vector<MORVA_ATTR_ASSIGNMENT> exported_assignments(const MORVA_ELAB_INFO_CORE& context) {
+  std::vector<MORVA_ATTR_ASSIGNMENT> assignments;
+  if (const MORVA_ASGN_LIST* list = context.export_assignment())
+    for (const MORVA_ASGN_TYPE& record : *list)
+      assignments.push_back(copy_of(record));
+  return assignments;
 }
 
 } // namespace
 
 MORVA_ATTR_CHECKER::MORVA_ATTR_CHECKER() : m_string_table(new MORVA_STRING_TABLE) {
   MORVA_INITIALIZER::initialize(m_string_table.get());
+  m_project.reset(new MORVA_ATTR_PROJECT);
 }
 
+// The project goes first: its wrappers are the library's until the library stops.
 MORVA_ATTR_CHECKER::~MORVA_ATTR_CHECKER() {
+  m_project.reset();
   MORVA_INITIALIZER::uninitialize();
 }
 
@@ -103,18 +110,17 @@ bool MORVA_ATTR_CHECKER::load_settings(const std::string& path, std::string& err
 MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(const MORVA_ATTR_SITE& site) {
   MORVA_ATTR_RESULT result;
   result.site = site;
-  std::list<MORVA_ASGN_TYPE> records;
   try {
     INTERNAL_ERROR_AS_EXCEPTION guard;
     MESSAGE_COLLECTOR collector(result.messages);
-    MSG_TEXT_LOCATION_SCHEMA location(site.file.c_str(), site.line, site.column);
-    result.accepted = register_attribute(*m_string_table, site, location, records);
+    MORVA_ELAB_INFO_CORE context;
+    m_project->initialize_context(context, site, *m_string_table);
+    result.accepted = register_attribute(context, site);
+    result.assignments = exported_assignments(context);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
     result.accepted = false;
+    result.assignments.clear();
     result.messages.push_back(internal_error_record(site, error));
-    records.clear();
   }
-  for (const MORVA_ASGN_TYPE& record : records)
-    result.assignments.push_back(copy_of(record));
   return result;
 }

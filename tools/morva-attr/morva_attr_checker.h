@@ -9,13 +9,17 @@
 #include <memory>
 #include <string>
 
+class MORVA_ATTR_PROJECT;
 class MORVA_STRING_TABLE;
 
-/// Runs attribute texts through the library, one at a time, and copies out the messages it
-/// posts and the assignments it registers.
+/// Runs attribute texts through the library the way a front end does, one at a time: each
+/// through a new elaboration context initialized for the attribute's entity in a small
+/// in-memory project, and its entity or instance registration. Copies out the messages the
+/// library posts and the assignments the context exports.
 ///
-/// Invariants: the library is started for the checker's lifetime (so one checker exists at
-/// a time in a process); every message posted during `check` belongs to that attribute.
+/// Invariants: the library is started and the project exists for the checker's lifetime
+/// (so one checker exists at a time in a process); every message posted during `check`
+/// belongs to that attribute; an internal error of the library ends only that check.
 class MORVA_ATTR_CHECKER {
 public:
   /// Starts the library with the checker's own string table.
@@ -37,4 +41,5 @@ public:
 
 private:
   std::unique_ptr<MORVA_STRING_TABLE> m_string_table;
+  std::unique_ptr<MORVA_ATTR_PROJECT> m_project;
 };
