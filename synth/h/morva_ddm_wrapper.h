@@ -90,10 +90,13 @@ public:
   explicit MORVA_HDB_ENTITY(HDB_ENTITY* entity);
   /// Copies the pointers; the copy is not enrolled.
   MORVA_HDB_ENTITY(const MORVA_HDB_ENTITY&) = default;
-  MORVA_HDB_ENTITY& operator=(const MORVA_HDB_ENTITY&) = default;
+  /// Copies the pointers; an enrolled wrapper stays enrolled and the registry then finds
+  /// it under its new object.
+  MORVA_HDB_ENTITY& operator=(const MORVA_HDB_ENTITY& other);
   /// Withdraws from the registry when enrolled.
   ~MORVA_HDB_ENTITY() override;
 
+  // --- MORVA_ENTITY operations, forwarded to the HDB entity (see MORVA_ENTITY) ---
   void set_source_file(MORVA_SRC_FILE* file) override;
   void set_location(MSG_LOCATION_SCHEMA* location) override;
   std::string get_name() override;
@@ -116,10 +119,13 @@ public:
   explicit MORVA_GTN_ENTITY(GTN_ENTITY* entity);
   /// Copies the pointers; the copy is not enrolled.
   MORVA_GTN_ENTITY(const MORVA_GTN_ENTITY&) = default;
-  MORVA_GTN_ENTITY& operator=(const MORVA_GTN_ENTITY&) = default;
+  /// Copies the pointers; an enrolled wrapper stays enrolled and the registry then finds
+  /// it under its new object.
+  MORVA_GTN_ENTITY& operator=(const MORVA_GTN_ENTITY& other);
   /// Withdraws from the registry when enrolled.
   ~MORVA_GTN_ENTITY() override;
 
+  // --- MORVA_ENTITY operations, forwarded to the GTN entity (see MORVA_ENTITY) ---
   void set_source_file(MORVA_SRC_FILE* file) override;
   /// Does nothing: GTN entities carry their line themselves.
   void set_location(MSG_LOCATION_SCHEMA* location) override;
@@ -234,10 +240,13 @@ public:
   /// Copies the file pointer (text empty); the copy is not enrolled.
   MORVA_HDB_SRC_FILE(const MORVA_HDB_SRC_FILE& other)
       : MORVA_SRC_FILE(other), m_hdb_file(other.m_hdb_file) {}
-  MORVA_HDB_SRC_FILE& operator=(const MORVA_HDB_SRC_FILE&) = default;
+  /// Copies the file pointer and the text; an enrolled wrapper stays enrolled and the
+  /// registry then finds it under its new object.
+  MORVA_HDB_SRC_FILE& operator=(const MORVA_HDB_SRC_FILE& other);
   /// Withdraws from the registry when enrolled.
   ~MORVA_HDB_SRC_FILE() override;
 
+  // --- MORVA_SRC_FILE operations, forwarded to the HDB file (see MORVA_SRC_FILE) ---
   bool get_argument_value(ACF_ARGUMENT_TYPE_ENUM kind, std::string& out) override;
   bool add_argument(ACF_ARGUMENT_TYPE_ENUM kind, const std::string& value) override;
   bool get_fullpath(std::string* out) override;
@@ -282,10 +291,13 @@ public:
   /// Copies the file pointer (text empty); the copy is not enrolled.
   MORVA_GTN_SRC_FILE(const MORVA_GTN_SRC_FILE& other)
       : MORVA_SRC_FILE(other), m_gtn_file(other.m_gtn_file) {}
-  MORVA_GTN_SRC_FILE& operator=(const MORVA_GTN_SRC_FILE&) = default;
+  /// Copies the file pointer and the text; an enrolled wrapper stays enrolled and the
+  /// registry then finds it under its new object.
+  MORVA_GTN_SRC_FILE& operator=(const MORVA_GTN_SRC_FILE& other);
   /// Withdraws from the registry when enrolled.
   ~MORVA_GTN_SRC_FILE() override;
 
+  // --- MORVA_SRC_FILE operations, forwarded to the GTN file (see MORVA_SRC_FILE) ---
   bool get_argument_value(ACF_ARGUMENT_TYPE_ENUM kind, std::string& out) override;
   /// Always true.
   bool add_argument(ACF_ARGUMENT_TYPE_ENUM kind, const std::string& value) override;
@@ -554,6 +566,13 @@ protected:
   static void unregister_ent_wrp(MORVA_ENTITY* entity);
   /// Withdraws a source-file wrapper.
   static void unregister_sf_wrp(MORVA_SRC_FILE* file);
+  /// Before an enrolled wrapper changes its object: drops its index entry when the entry
+  /// names it. Returns whether the wrapper is enrolled.
+  static bool withdraw_ent_key(MORVA_ENTITY* entity);
+  static bool withdraw_sf_key(MORVA_SRC_FILE* file);
+  /// After the change: makes the wrapper the entry of its new object.
+  static void restore_ent_key(MORVA_ENTITY* entity);
+  static void restore_sf_key(MORVA_SRC_FILE* file);
 
 private:
   static HDB_SOURCE_COMPONENT* get_src_component_from_entity_name(const std::string& name,

@@ -7,6 +7,7 @@
 
 #include "morva_export.h"
 
+#include "morva_big_int.h"
 #include "morva_ddm_wrapper.h"
 #include "morva_elab_info_core.h"
 #include "morva_elab_types.h"

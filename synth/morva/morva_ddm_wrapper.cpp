@@ -119,6 +119,35 @@ void MORVA_DDM_WRAPPER::cleanup_wrappers() {
   m_Wrps.cleanup();
 }
 
+namespace {
+template <typename W>
+bool withdraw_key(const std::unordered_set<W*>& set, std::unordered_map<void*, W*>& index,
+                  W* wrapper, void* key) {
+  if (!set.count(wrapper))
+    return false;
+  auto entry = index.find(key);
+  if (entry != index.end() && entry->second == wrapper)
+    index.erase(entry);
+  return true;
+}
+} // namespace
+
+bool MORVA_DDM_WRAPPER::withdraw_ent_key(MORVA_ENTITY* entity) {
+  return withdraw_key(m_Wrps.m_entities, m_Wrps.m_entity_index, entity, entity_key(entity));
+}
+
+bool MORVA_DDM_WRAPPER::withdraw_sf_key(MORVA_SRC_FILE* file) {
+  return withdraw_key(m_Wrps.m_src_files, m_Wrps.m_src_file_index, file, src_file_key(file));
+}
+
+void MORVA_DDM_WRAPPER::restore_ent_key(MORVA_ENTITY* entity) {
+  m_Wrps.m_entity_index[entity_key(entity)] = entity;
+}
+
+void MORVA_DDM_WRAPPER::restore_sf_key(MORVA_SRC_FILE* file) {
+  m_Wrps.m_src_file_index[src_file_key(file)] = file;
+}
+
 //------------------------------------------------------------------------------
 // MORVA_HDB_ENTITY
 //------------------------------------------------------------------------------
@@ -132,6 +161,18 @@ MORVA_HDB_ENTITY::~MORVA_HDB_ENTITY() {
     MORVA_DDM_WRAPPER::unregister_ent_wrp(this);
   } catch (...) {
   }
+}
+
+MORVA_HDB_ENTITY& MORVA_HDB_ENTITY::operator=(const MORVA_HDB_ENTITY& other) {
+  if (this == &other)
+    return *this;
+  // An index entry left under the old object would outlive this wrapper.
+  bool enrolled = MORVA_DDM_WRAPPER::withdraw_ent_key(this);
+  MORVA_ENTITY::operator=(other);
+  m_hdb_entity = other.m_hdb_entity;
+  if (enrolled)
+    MORVA_DDM_WRAPPER::restore_ent_key(this);
+  return *this;
 }
 
 void MORVA_HDB_ENTITY::set_source_file(MORVA_SRC_FILE* file) {
@@ -192,6 +233,18 @@ MORVA_GTN_ENTITY::~MORVA_GTN_ENTITY() {
   }
 }
 
+MORVA_GTN_ENTITY& MORVA_GTN_ENTITY::operator=(const MORVA_GTN_ENTITY& other) {
+  if (this == &other)
+    return *this;
+  bool enrolled = MORVA_DDM_WRAPPER::withdraw_ent_key(this);
+  MORVA_ENTITY::operator=(other);
+  m_gtn_entity = other.m_gtn_entity;
+  m_elaborator = other.m_elaborator;
+  if (enrolled)
+    MORVA_DDM_WRAPPER::restore_ent_key(this);
+  return *this;
+}
+
 void MORVA_GTN_ENTITY::set_source_file(MORVA_SRC_FILE* file) {
   GTN_SOURCE_FILE* gtn_f = file ? file->get_gtn_file() : nullptr;
   MORVA_DDM_ASSERT(gtn_f, "gtn_f");
@@ -240,6 +293,17 @@ MORVA_HDB_SRC_FILE::~MORVA_HDB_SRC_FILE() {
     MORVA_DDM_WRAPPER::unregister_sf_wrp(this);
   } catch (...) {
   }
+}
+
+MORVA_HDB_SRC_FILE& MORVA_HDB_SRC_FILE::operator=(const MORVA_HDB_SRC_FILE& other) {
+  if (this == &other)
+    return *this;
+  bool enrolled = MORVA_DDM_WRAPPER::withdraw_sf_key(this);
+  MORVA_SRC_FILE::operator=(other);
+  m_hdb_file = other.m_hdb_file;
+  if (enrolled)
+    MORVA_DDM_WRAPPER::restore_sf_key(this);
+  return *this;
 }
 
 bool MORVA_HDB_SRC_FILE::get_argument_value(ACF_ARGUMENT_TYPE_ENUM kind, std::string& out) {
@@ -369,6 +433,17 @@ MORVA_GTN_SRC_FILE::~MORVA_GTN_SRC_FILE() {
     MORVA_DDM_WRAPPER::unregister_sf_wrp(this);
   } catch (...) {
   }
+}
+
+MORVA_GTN_SRC_FILE& MORVA_GTN_SRC_FILE::operator=(const MORVA_GTN_SRC_FILE& other) {
+  if (this == &other)
+    return *this;
+  bool enrolled = MORVA_DDM_WRAPPER::withdraw_sf_key(this);
+  MORVA_SRC_FILE::operator=(other);
+  m_gtn_file = other.m_gtn_file;
+  if (enrolled)
+    MORVA_DDM_WRAPPER::restore_sf_key(this);
+  return *this;
 }
 
 bool MORVA_GTN_SRC_FILE::get_argument_value(ACF_ARGUMENT_TYPE_ENUM kind, std::string& out) {

@@ -2,7 +2,7 @@
 // queries built on them.
 #include "morva_ddm_wrapper_internal.h"
 
-#include "acf/acf_variable_names.h"
+#include "acf/acf.h"
 #include "gen/gen_string.h"
 #include "gtn/gtn_managers.h"
 #include "kcu/kcu_facade_util.h"
@@ -58,7 +58,9 @@ void apply_on_tree(DDM_DB* db, GTN_CONSTRAINT_STMT* stmt) {
 GTN_CONSTRAINT_STMT* new_global_stmt(DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable) {
   GTN_CONSTRAINT_STMT* stmt = GTN_CONSTRAINT_STMT_MANAGER::get().create(db, GLOBAL_COMMAND, "", 0);
   MORVA_DDM_ASSERT(stmt, "stmt");
-  stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+  // A code the settings catalogue does not know has no name: the argument stays empty.
+  const char* name = acf_get_variable_user_name(variable);
+  stmt->add_string_arg("-name", name ? name : "");
   return stmt;
 }
 } // namespace
@@ -96,35 +98,37 @@ void morva_get_global_hdb_multi_assignment(ACF_VARIABLE_TYPE_ENUM variable,
 // Global getters
 //------------------------------------------------------------------------------
 
-bool MORVA_DDM_WRAPPER::get_global_bool_assignment(ACF_VARIABLE_TYPE_ENUM variable, bool value,
-                                                   ACF_SECTION_TYPE_ENUM section) {
-  if (is_ddm_flow()) {
+namespace {
+/// A typed global read: the effective DDM assignment or the HDB option, else `value`.
+template <typename T>
+T read_global(ACF_VARIABLE_TYPE_ENUM variable, T value, ACF_SECTION_TYPE_ENUM section,
+              T (GTN_ASGN_CACHE::ASGN_INFO::*ddm_read)() const, T (HDB_OPTION::*hdb_read)() const) {
+  if (MORVA_DDM_WRAPPER::is_ddm_flow()) {
     auto info = ddm_global(variable);
-    return info ? info->get_bool_value() : value;
+    return info ? ((*info).*ddm_read)() : value;
   }
   HDB_OPTION* option = morva_get_global_hdb_assignment(section, variable);
-  return option ? option->get_bool_value() : value;
+  return option ? (option->*hdb_read)() : value;
+}
+} // namespace
+
+bool MORVA_DDM_WRAPPER::get_global_bool_assignment(ACF_VARIABLE_TYPE_ENUM variable, bool value,
+                                                   ACF_SECTION_TYPE_ENUM section) {
+  return read_global(variable, value, section, &GTN_ASGN_CACHE::ASGN_INFO::get_bool_value,
+                     &HDB_OPTION::get_bool_value);
 }
 
 int MORVA_DDM_WRAPPER::get_global_int_assignment(ACF_VARIABLE_TYPE_ENUM variable, int value,
                                                  ACF_SECTION_TYPE_ENUM section) {
-  if (is_ddm_flow()) {
-    auto info = ddm_global(variable);
-    return info ? info->get_int_value() : value;
-  }
-  HDB_OPTION* option = morva_get_global_hdb_assignment(section, variable);
-  return option ? option->get_int_value() : value;
+  return read_global(variable, value, section, &GTN_ASGN_CACHE::ASGN_INFO::get_int_value,
+                     &HDB_OPTION::get_int_value);
 }
 
 ACF_ENUM_VALUE_ENUM MORVA_DDM_WRAPPER::get_global_enum_assignment(ACF_VARIABLE_TYPE_ENUM variable,
                                                                   ACF_ENUM_VALUE_ENUM value,
                                                                   ACF_SECTION_TYPE_ENUM section) {
-  if (is_ddm_flow()) {
-    auto info = ddm_global(variable);
-    return info ? info->get_enum_value() : value;
-  }
-  HDB_OPTION* option = morva_get_global_hdb_assignment(section, variable);
-  return option ? option->get_enum_value() : value;
+  return read_global(variable, value, section, &GTN_ASGN_CACHE::ASGN_INFO::get_enum_value,
+                     &HDB_OPTION::get_enum_value);
 }
 
 std::string MORVA_DDM_WRAPPER::get_global_string_assignment(ACF_VARIABLE_TYPE_ENUM variable,

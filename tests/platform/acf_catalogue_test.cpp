@@ -37,7 +37,10 @@ TEST_F(AcfCatalogueTest, ShippedCatalogueHasTheCodesTheLibrarySpellsOut) {
   EXPECT_STREQ(acf_get_variable_user_name(ACF_VARIABLE_TYPE_DEVICE), "DEVICE");
   EXPECT_STREQ(acf_get_variable_user_name(ACF_VARIABLE_TYPE_FAMILY), "FAMILY");
   EXPECT_TRUE(HDB_OPTION::value_is_ok(ACF_VARIABLE_TYPE_ANY_VALUE, "anything at all"));
-  EXPECT_EQ(acf_get_variable_user_name(ACF_VARIABLE_TYPE_NONE), nullptr);
+  // Codes the catalogue lacks still have a name: callers build statements from it.
+  EXPECT_STREQ(acf_get_variable_user_name(ACF_VARIABLE_TYPE_NONE), "ACF_VARIABLE_0");
+  EXPECT_STREQ(acf_get_variable_user_name(static_cast<ACF_VARIABLE_TYPE_ENUM>(530)),
+               "ACF_VARIABLE_530");
 }
 
 TEST_F(AcfCatalogueTest, NamesMatchInAnyCase) {

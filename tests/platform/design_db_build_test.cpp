@@ -48,6 +48,8 @@ TEST_F(DESIGN_DB_BUILD_TEST, DdmDatabaseOpensAndCloses) {
   auto info = gtn_get_global_asgn_info(raw, ACF_VARIABLE_TYPE_DEVICE);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->get_string_value(), "K1");
+  // A setting the catalogue does not know is still written under a name.
+  EXPECT_NE(gtn_add_global_assignment(raw, static_cast<ACF_VARIABLE_TYPE_ENUM>(530), "7"), nullptr);
   DMS_MANAGER::get().close_design(design);
   EXPECT_TRUE(design.expired());
   EXPECT_FALSE(design.ddm_db_available());

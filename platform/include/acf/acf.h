@@ -35,8 +35,8 @@ enum ACF_FILE_CATEGORY : int {
 /// The code of assignment name `name`, ACF_VARIABLE_TYPE_NONE when it names none (or is null).
 ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(const char* name);
 
-/// The name of setting `type` as the catalogue spells it, or null when no setting has that
-/// code. The text stays valid for the life of the process.
+/// The name of setting `type` as the catalogue spells it; "ACF_VARIABLE_<code>" when no
+/// setting has that code. Never null; the text stays valid for the life of the process.
 const char* acf_get_variable_user_name(ACF_VARIABLE_TYPE_ENUM type);
 
 /// True when `name` was an assignment name and no longer is.

@@ -18,7 +18,7 @@
 /// How statements read as assignments (meanings of the stand-in):
 /// - global assignment: command "set_global_assignment" without a "-entity" argument;
 /// - entity assignment: command "set_instance_assignment" with a "-entity" argument;
-/// the setting is the "-name" argument read through acf_user_name_to_variable_type, the
+/// the setting is the "-name" argument read through acf_user_name_to_variable_type (acf/acf.h), the
 /// value the "value" argument. Among the global assignments of one setting the effective
 /// one is the last made statement; without statements, the last default value recorded
 /// with gtn_add_global_default_value.

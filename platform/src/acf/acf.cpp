@@ -9,6 +9,8 @@
 #include <fstream>
 #include <list>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -60,6 +62,16 @@ bool is_integer_text(const char* value) {
   return true;
 }
 
+// The name of a code the catalogue does not define. Callers put the name straight into
+// statements and texts, so it is never null; each text is made once and kept.
+const char* uncatalogued_name(ACF_VARIABLE_TYPE_ENUM type) {
+  static std::unordered_map<int, std::string> names;
+  std::string& name = names[type];
+  if (name.empty())
+    name = "ACF_VARIABLE_" + std::to_string(static_cast<int>(type));
+  return name.c_str();
+}
+
 } // namespace
 
 ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(const char* name) {
@@ -69,7 +81,7 @@ ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(const char* name) {
 
 const char* acf_get_variable_user_name(ACF_VARIABLE_TYPE_ENUM type) {
   const ACF_VARIABLE* variable = current().find_by_code(type);
-  return variable ? variable->name.c_str() : nullptr;
+  return variable ? variable->name.c_str() : uncatalogued_name(type);
 }
 
 bool acf_is_obsolete_assignment_name(const char* name) {

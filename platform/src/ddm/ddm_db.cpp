@@ -1,6 +1,8 @@
 // Databases of the design data model, their objects, statements and walks.
 #include "ddm/ddm_db.h"
 
+#include "gen/gen_text_util.h"
+
 #include "gtn/gtn_objects.h"
 
 #include <cstdio>
@@ -8,13 +10,6 @@
 #include <strings.h>
 
 namespace {
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 GTN_ENTITY_TYPE gtn_type_of(HDB_DESIGN_UNIT::TYPE type, const GTN_SOURCE_FILE* file) {
   if (type == HDB_DESIGN_UNIT::TYPE_ENTITY)
     return GTN_ENTITY_TYPE_VHDL;
@@ -163,7 +158,7 @@ GTN_ENTITY* DDM_DB::create_entity(const std::string& name, const std::string& li
   m_entities.push_back(std::move(entity));
   m_entity_list.push_back(result);
   m_entities_by_name[name].push_back(result);
-  m_entities_by_lc_name[ascii_lower(name)].push_back(result);
+  m_entities_by_lc_name[gen_ascii_lower_copy(name)].push_back(result);
   return result;
 }
 

@@ -1,7 +1,9 @@
 // The assignment cache, global assignments and assignment statements.
 #include "gtn/gtn_asgn.h"
 
-#include "acf/acf_variable_names.h"
+#include "gen/gen_text_util.h"
+
+#include "acf/acf.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -13,13 +15,6 @@ const int DEFAULT_VALUES_SLOT = 2;
 
 const char GLOBAL_COMMAND[] = "set_global_assignment";
 const char INSTANCE_COMMAND[] = "set_instance_assignment";
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 /// The default values recorded for a database: (setting, value argument), in order.
 struct DEFAULT_VALUES : DDM_DB_ATTACHMENT {
@@ -57,7 +52,9 @@ GTN_CONSTRAINT_STMT* make_assignment_stmt(DDM_DB* db, const char* command,
                                           ACF_VARIABLE_TYPE_ENUM variable, const std::string& value,
                                           const std::string& file, int line) {
   GTN_CONSTRAINT_STMT* stmt = db->create_constraint_stmt(command, file, line);
-  stmt->add_string_arg("-name", acf_get_variable_user_name(variable));
+  // A code the settings catalogue does not know has no name: the argument stays empty.
+  const char* name = acf_get_variable_user_name(variable);
+  stmt->add_string_arg("-name", name ? name : "");
   stmt->add_string_arg("value", value);
   return stmt;
 }
@@ -106,7 +103,7 @@ GTN_ASGN_CACHE::GTN_ASGN_CACHE(const DDM_DB* db) {
     ASGN_INFO info(stmt, variable, stmt->find_arg("value"));
     VARIABLE_ASGNS& asgns = m_by_variable[variable];
     asgns.m_by_entity[entity->get_value_as_string()].push_back(info);
-    asgns.m_by_lc_entity[ascii_lower(entity->get_value_as_string())].push_back(info);
+    asgns.m_by_lc_entity[gen_ascii_lower_copy(entity->get_value_as_string())].push_back(info);
   });
 }
 

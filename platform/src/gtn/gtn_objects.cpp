@@ -1,16 +1,11 @@
 // Generic-netlist entities, files, statements and their managers.
 #include "gtn/gtn_managers.h"
 
+#include "gen/gen_text_util.h"
+
 #include <strings.h>
 
 namespace {
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::string last_component(const std::string& path) {
   std::size_t sep = path.find_last_of("/\\");
   return sep == std::string::npos ? path : path.substr(sep + 1);
@@ -20,12 +15,17 @@ bool library_matches(const std::string& library, const char* wanted) {
   return !wanted || !*wanted || library == wanted;
 }
 
-void collect_dbs(const DDM_DB* db, std::vector<const DDM_DB*>& out) {
+/// The first object that `find` gives in `db` or, depth first, in its leaf databases.
+template <typename OBJ, typename FIND>
+OBJ* find_in_tree(const DDM_DB* db, const FIND& find) {
   if (!db)
-    return;
-  out.push_back(db);
+    return nullptr;
+  if (OBJ* found = find(db))
+    return found;
   for (const DDM_DB* leaf : db->get_leaf_dbs())
-    collect_dbs(leaf, out);
+    if (OBJ* found = find_in_tree<OBJ>(leaf, find))
+      return found;
+  return nullptr;
 }
 } // namespace
 
@@ -121,17 +121,15 @@ GTN_ENTITY_MANAGER::UNIQUE_SET GTN_ENTITY_MANAGER::get_unique_entities(const DDM
 GTN_ENTITY* GTN_ENTITY_MANAGER::find_entity(const DDM_DB* db, const std::string& name,
                                             bool case_sensitive, const char* library,
                                             std::vector<GTN_ENTITY*>*) const {
-  std::vector<const DDM_DB*> dbs;
-  collect_dbs(db, dbs);
-  std::string lc_name = case_sensitive ? std::string() : ascii_lower(name);
-  for (const DDM_DB* each : dbs) {
+  std::string lc_name = case_sensitive ? std::string() : gen_ascii_lower_copy(name);
+  return find_in_tree<GTN_ENTITY>(db, [&](const DDM_DB* each) -> GTN_ENTITY* {
     const auto& matches =
         case_sensitive ? each->find_entities(name) : each->find_entities_lc(lc_name);
     for (DDM_ENTITY* entity : matches)
       if (!entity->is_hidden() && library_matches(entity->get_library(), library))
         return gtn_entity_of(entity);
-  }
-  return nullptr;
+    return nullptr;
+  });
 }
 
 //------------------------------------------------------------------------------
@@ -166,19 +164,20 @@ GTN_SOURCE_FILE* GTN_SOURCE_FILE_MANAGER::find(const DDM_DB* db, const std::stri
     return library_matches(candidate->get_library(), library.c_str()) &&
            (extra.empty() || candidate->get_extra() == extra);
   };
-  std::vector<const DDM_DB*> dbs;
-  collect_dbs(db, dbs);
-  for (const DDM_DB* each : dbs)
+  GTN_SOURCE_FILE* found = find_in_tree<GTN_SOURCE_FILE>(db, [&](const DDM_DB* each) {
     for (DDM_SOURCE_FILE* candidate : each->find_source_files(file))
       if (matches(candidate))
         return gtn_source_file_of(candidate);
-  if (exact)
-    return nullptr;
-  for (const DDM_DB* each : dbs)
+    return static_cast<GTN_SOURCE_FILE*>(nullptr);
+  });
+  if (found || exact)
+    return found;
+  return find_in_tree<GTN_SOURCE_FILE>(db, [&](const DDM_DB* each) {
     for (DDM_SOURCE_FILE* candidate : each->get_source_files())
       if (last_component(candidate->get_full_name()) == file && matches(candidate))
         return gtn_source_file_of(candidate);
-  return nullptr;
+    return static_cast<GTN_SOURCE_FILE*>(nullptr);
+  });
 }
 
 GTN_SOURCE_FILE* GTN_SOURCE_FILE_MANAGER::find_or_create(DDM_DB* db, FIO_FILE_TYPE type,

@@ -1,16 +1,11 @@
 // The project scope of the hierarchy database and its name indexes.
 #include "hdb/hdb_namespace.h"
 
+#include "gen/gen_text_util.h"
+
 #include <cstring>
 
 namespace {
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool library_matches(const std::string& entity_library, const char* library) {
   return !library || entity_library == library;
 }
@@ -36,7 +31,7 @@ HDB_ENTITY* HDB_NAMESPACE::create_entity(const std::string& name, const std::str
   std::size_t index = m_entity_list.size();
   m_entity_list.push_back(entity);
   m_entities_by_name.emplace(name, std::make_pair(index, entity));
-  m_entities_by_lc_name.emplace(ascii_lower(name), std::make_pair(index, entity));
+  m_entities_by_lc_name.emplace(gen_ascii_lower_copy(name), std::make_pair(index, entity));
   return entity;
 }
 
@@ -45,7 +40,7 @@ HDB_ENTITY* HDB_NAMESPACE::find_entity(const std::string& name, bool case_sensit
                                        std::vector<HDB_ENTITY*>* candidates) const {
   ++m_find_entity_calls;
   auto range = case_sensitive ? m_entities_by_name.equal_range(name)
-                              : m_entities_by_lc_name.equal_range(ascii_lower(name));
+                              : m_entities_by_lc_name.equal_range(gen_ascii_lower_copy(name));
   // The multimap does not keep creation order; pick the earliest made match.
   HDB_ENTITY* first = nullptr;
   std::size_t first_index = 0;

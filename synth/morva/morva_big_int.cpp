@@ -1,0 +1,440 @@
+// MORVA_BIG_INT: storage, queries, comparison and arithmetic. Bitwise operations, shifts and
+// selections live in morva_big_int_bits.cpp, text conversion in morva_big_int_text.cpp.
+#include "morva_big_int.h"
+
+#include "morva_big_int_kernels.h"
+#include "morva_internal_error.h"
+
+MORVA_UNIT_REGISTRATION()
+
+namespace {
+
+using WORD = std::uint32_t;
+
+// Adds (or subtracts) two word arrays of n words over 64-bit pairs; returns the carry (for a
+// subtraction: 1 when no borrow). Safe when r is a or b (each word is read before written).
+template <bool SUBTRACT>
+std::uint64_t add_words(WORD* r, const WORD* a, const WORD* b, std::size_t n, std::uint64_t carry) {
+  // Pairs of words go through the 64-bit carry chain; the top two or three words are done
+  // one at a time, so that the caller's reads of the top words find narrow stores.
+  std::size_t pairs = n > 3 ? (n - 2) / 2 : 0;
+  if (pairs > 0)
+    carry = SUBTRACT ? 1 - morva_unaligned_sub_n(r, a, b, pairs, 1 - carry)
+                     : morva_unaligned_add_n(r, a, b, pairs, carry);
+  for (std::size_t i = 2 * pairs; i < n; ++i) {
+    std::uint64_t sum = std::uint64_t(a[i]) + (SUBTRACT ? WORD(~b[i]) : b[i]) + carry;
+    r[i] = static_cast<WORD>(sum);
+    carry = sum >> 32;
+  }
+  return carry;
+}
+
+// Adds the constant word `y` (the sign extension of the shorter operand) to a's words.
+std::uint64_t add_constant_word(WORD* r, const WORD* a, std::size_t n, WORD y,
+                                std::uint64_t carry) {
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint64_t sum = std::uint64_t(a[i]) + y + carry;
+    r[i] = static_cast<WORD>(sum);
+    carry = sum >> 32;
+  }
+  return carry;
+}
+
+// Two words as one 64-bit value, the first one low.
+std::uint64_t load_pair(const WORD* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+// Three-way comparison of two's-complement word arrays, each sign-extended to the longer.
+int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) {
+  bool a_negative = (a[na - 1] >> 31) != 0, b_negative = (b[nb - 1] >> 31) != 0;
+  if (a_negative != b_negative)
+    return a_negative ? -1 : 1;
+  // Same sign: the words compare as unsigned, the shorter one's missing words being its sign
+  // extension.
+  WORD extension = a_negative ? ~WORD(0) : 0;
+  std::size_t common = na < nb ? na : nb;
+  for (std::size_t i = na; i-- > common;)
+    if (a[i] != extension)
+      return a[i] < extension ? -1 : 1;
+  for (std::size_t i = nb; i-- > common;)
+    if (b[i] != extension)
+      return extension < b[i] ? -1 : 1;
+  std::size_t i = common;
+  // Skip equal blocks of eight words from the top, then find the first differing pair.
+  for (; i >= 8; i -= 8) {
+    const WORD* x = a + i - 8;
+    const WORD* y = b + i - 8;
+    if (((load_pair(x) ^ load_pair(y)) | (load_pair(x + 2) ^ load_pair(y + 2)) |
+         (load_pair(x + 4) ^ load_pair(y + 4)) | (load_pair(x + 6) ^ load_pair(y + 6))) != 0)
+      break;
+  }
+  for (; i >= 2; i -= 2) {
+    std::uint64_t x = load_pair(a + i - 2), y = load_pair(b + i - 2);
+    if (x != y)
+      return x < y ? -1 : 1;
+  }
+  if (i == 1 && a[0] != b[0])
+    return a[0] < b[0] ? -1 : 1;
+  return 0;
+}
+
+} // namespace
+
+//------------------------------------------------------------------------------------------
+// Construction and storage
+//------------------------------------------------------------------------------------------
+
+MORVA_BIG_INT::MORVA_BIG_INT(const std::string& text, RADIX radix, int width) : MORVA_BIG_INT() {
+  convert_from_string(text, radix, width);
+}
+
+void MORVA_BIG_INT::assign(const MORVA_BIG_INT& other) {
+  copy_words(other);
+  m_bit_width = other.m_bit_width;
+}
+
+void MORVA_BIG_INT::copy_words(const MORVA_BIG_INT& other) {
+  if (this == &other)
+    return;
+  std::size_t n = other.get_array_size();
+  std::memcpy(set_word_count_discarding(n), other.m_number_array_begin, n * sizeof(WORD));
+}
+
+MORVA_BIG_INT::WORD* MORVA_BIG_INT::grow_discarding(std::size_t n) {
+  WORD* words = n <= 2 ? m_local_array : new WORD[n];
+  commit_result(words, n);
+  return words;
+}
+
+MORVA_BIG_INT::WORD* MORVA_BIG_INT::result_words(std::size_t n) {
+  if (n <= get_array_size())
+    return m_number_array_begin;
+  return n <= 2 ? m_local_array : new WORD[n];
+}
+
+void MORVA_BIG_INT::commit_result(WORD* words, std::size_t n) {
+  if (words != m_number_array_begin) {
+    delete[] m_allocated_array;
+    m_allocated_array = words == m_local_array ? nullptr : words;
+  }
+  m_number_array_begin = words;
+  m_number_array_end = words + n;
+}
+
+void MORVA_BIG_INT::resize(std::size_t n) {
+  std::size_t count = get_array_size();
+  if (n <= count) {
+    m_number_array_end = m_number_array_begin + n;
+    return;
+  }
+  WORD extension = sign_word();
+  WORD* words = result_words(n);
+  if (words != m_number_array_begin)
+    std::memcpy(words, m_number_array_begin, count * sizeof(WORD));
+  for (std::size_t i = count; i < n; ++i)
+    words[i] = extension;
+  commit_result(words, n);
+}
+
+void MORVA_BIG_INT::resize_and_zero(std::size_t n) {
+  std::memset(set_word_count_discarding(n), 0, n * sizeof(WORD));
+}
+
+void MORVA_BIG_INT::push_back(WORD word) {
+  std::size_t array_size = get_array_size();
+  MORVA_ASSERT(array_size > 0);
+  if (array_size == 1 && m_number_array_begin == m_local_array) {
+    m_local_array[1] = word;
+    m_number_array_end = m_local_array + 2;
+    return;
+  }
+  WORD* words = new WORD[array_size + 1];
+  std::memcpy(words, m_number_array_begin, array_size * sizeof(WORD));
+  words[array_size] = word;
+  commit_result(words, array_size + 1);
+}
+
+void MORVA_BIG_INT::auto_resize() {
+  while (m_number_array_end - m_number_array_begin > 1) {
+    WORD top = m_number_array_end[-1];
+    bool below_negative = (m_number_array_end[-2] >> 31) != 0;
+    if (top != (below_negative ? ~WORD(0) : WORD(0)))
+      break;
+    --m_number_array_end;
+  }
+}
+
+std::size_t MORVA_BIG_INT::magnitude_limbs(std::uint64_t* limbs) const {
+  std::size_t count = get_array_size();
+  bool negative = is_negative();
+  WORD extension = sign_word();
+  std::uint64_t carry = negative ? 1 : 0;
+  std::size_t limb_count = (count + 1) / 2;
+  for (std::size_t i = 0; i < limb_count; ++i) {
+    WORD high = 2 * i + 1 < count ? m_number_array_begin[2 * i + 1] : extension;
+    std::uint64_t limb = m_number_array_begin[2 * i] | std::uint64_t(high) << 32;
+    if (negative) {
+      limb = ~limb + carry;
+      carry &= limb == 0;
+    }
+    limbs[i] = limb;
+  }
+  return morva_limbs_trimmed(limbs, limb_count);
+}
+
+void MORVA_BIG_INT::set_magnitude(const std::uint64_t* limbs, std::size_t count, bool negative) {
+  count = morva_limbs_trimmed(limbs, count);
+  if (count == 0) {
+    set_small_value(0);
+    return;
+  }
+  std::size_t magnitude_words = 2 * count - ((limbs[count - 1] >> 32) == 0 ? 1 : 0);
+  auto magnitude_word = [&](std::size_t i) {
+    return static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32));
+  };
+  bool top_bit = (magnitude_word(magnitude_words - 1) >> 31) != 0;
+  bool needs_sign_word = top_bit;
+  if (top_bit && negative) {
+    // -2^(32k-1) still fits k words.
+    bool lower_zero = magnitude_word(magnitude_words - 1) == 0x80000000u;
+    for (std::size_t i = 0; lower_zero && i + 1 < magnitude_words; ++i)
+      lower_zero = magnitude_word(i) == 0;
+    needs_sign_word = !lower_zero;
+  }
+  std::size_t n = magnitude_words + (needs_sign_word ? 1 : 0);
+  WORD* words = set_word_count_discarding(n);
+  std::uint64_t carry = 1;
+  for (std::size_t i = 0; i < magnitude_words; ++i) {
+    WORD word = magnitude_word(i);
+    if (negative) {
+      std::uint64_t sum = std::uint64_t(WORD(~word)) + carry;
+      word = static_cast<WORD>(sum);
+      carry = sum >> 32;
+    }
+    words[i] = word;
+  }
+  if (needs_sign_word)
+    words[magnitude_words] = negative ? ~WORD(0) : 0;
+  auto_resize();
+}
+
+int MORVA_BIG_INT::find_significant_bits() const {
+  MORVA_ASSERT(is_positive() && !is_zero());
+  std::ptrdiff_t msb_index = m_number_array_end - m_number_array_begin;
+  while (msb_index > 0 && m_number_array_begin[msb_index - 1] == 0)
+    --msb_index;
+  MORVA_ASSERT(msb_index > 0);
+  return static_cast<int>(32 * (msb_index - 1) + 32 -
+                          __builtin_clz(m_number_array_begin[msb_index - 1]));
+}
+
+//------------------------------------------------------------------------------------------
+// Queries and comparison
+//------------------------------------------------------------------------------------------
+
+bool MORVA_BIG_INT::is_zero() const {
+  for (const WORD* p = m_number_array_begin; p != m_number_array_end; ++p)
+    if (*p != 0)
+      return false;
+  return true;
+}
+
+bool MORVA_BIG_INT::cast_to_int(int* out) const {
+  *out = static_cast<int>(m_number_array_begin[0]);
+  if (m_bit_width > 32)
+    return false;
+  if (m_bit_width != -1)
+    return true;
+  return get_array_size() == 1;
+}
+
+int MORVA_BIG_INT::get_bit_range() const {
+  if (m_bit_width != -1)
+    return m_bit_width;
+  if (is_zero())
+    return 32;
+  if (is_negative())
+    return static_cast<int>(32 * get_array_size());
+  int bits = find_significant_bits();
+  return bits < 32 ? 32 : bits;
+}
+
+int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
+  return compare_words(m_number_array_begin, get_array_size(), other.m_number_array_begin,
+                       other.get_array_size());
+}
+
+int MORVA_BIG_INT::compare_wide(std::int64_t other) const {
+  WORD words[2] = {static_cast<WORD>(other),
+                   static_cast<WORD>(static_cast<std::uint64_t>(other) >> 32)};
+  return compare_words(m_number_array_begin, get_array_size(), words, 2);
+}
+
+//------------------------------------------------------------------------------------------
+// Addition and subtraction
+//------------------------------------------------------------------------------------------
+
+void MORVA_BIG_INT::add_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  int width = add_width(a.m_bit_width, b.m_bit_width);
+  add_or_subtract(a, b, false);
+  m_bit_width = width;
+}
+
+void MORVA_BIG_INT::subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  add_or_subtract(a, b, true);
+  m_bit_width = -1;
+}
+
+void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b, bool subtract) {
+  // The sum is formed over the longer operand's word count; the word above it is the exact
+  // sum of the two sign extensions and the carry, kept only when the sum needs it.
+  const WORD* a_words = a.m_number_array_begin;
+  const WORD* b_words = b.m_number_array_begin;
+  std::size_t na = a.get_array_size(), nb = b.get_array_size();
+  WORD a_sign = a.sign_word(), b_sign = subtract ? WORD(~b.sign_word()) : b.sign_word();
+  std::size_t n = na > nb ? na : nb, common = na < nb ? na : nb;
+  std::size_t room = get_array_size() > n ? n + 1 : n;
+  WORD* words = result_words(room);
+  std::uint64_t carry = subtract ? add_words<true>(words, a_words, b_words, common, 1)
+                                 : add_words<false>(words, a_words, b_words, common, 0);
+  if (na > nb) {
+    carry = add_constant_word(words + common, a_words + common, n - common, b_sign, carry);
+  } else if (nb > na) {
+    WORD* rest = words + common;
+    for (std::size_t i = 0; i < n - common; ++i)
+      rest[i] = subtract ? WORD(~b_words[common + i]) : b_words[common + i];
+    carry = add_constant_word(rest, rest, n - common, a_sign, carry);
+  }
+  WORD top = static_cast<WORD>(std::uint64_t(a_sign) + b_sign + carry);
+  bool needs_top = top != ((words[n - 1] >> 31) ? ~WORD(0) : WORD(0));
+  if (needs_top && room > n) {
+    words[n] = top;
+    commit_result(words, n + 1);
+  } else {
+    commit_result(words, n);
+    if (needs_top)
+      push_back(top);
+  }
+  auto_resize();
+}
+
+void MORVA_BIG_INT::increment() {
+  int width = m_bit_width;
+  add(*this, MORVA_BIG_INT(1));
+  m_bit_width = width;
+}
+
+void MORVA_BIG_INT::decrement() {
+  int width = m_bit_width;
+  subtract(*this, MORVA_BIG_INT(1));
+  m_bit_width = width;
+}
+
+void MORVA_BIG_INT::negate() {
+  int width = m_bit_width;
+  subtract(MORVA_BIG_INT(), *this);
+  m_bit_width = width;
+}
+
+void MORVA_BIG_INT::negate(const MORVA_BIG_INT& a) {
+  subtract(MORVA_BIG_INT(), a);
+}
+
+void MORVA_BIG_INT::abs(const MORVA_BIG_INT& a) {
+  if (a.is_negative())
+    negate(a);
+  else
+    assign(a);
+}
+
+//------------------------------------------------------------------------------------------
+// Multiplication, division, powers
+//------------------------------------------------------------------------------------------
+
+void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  bool negative = a.is_negative() != b.is_negative();
+  MORVA_LIMB_BUFFER a_limbs((a.get_array_size() + 1) / 2), b_limbs((b.get_array_size() + 1) / 2);
+  std::size_t na = a.magnitude_limbs(a_limbs.get()), nb = b.magnitude_limbs(b_limbs.get());
+  if (na == 0 || nb == 0) {
+    set_small_value(0);
+  } else {
+    MORVA_LIMB_BUFFER product(na + nb);
+    if (na >= nb)
+      morva_limbs_mul(product.get(), a_limbs.get(), na, b_limbs.get(), nb);
+    else
+      morva_limbs_mul(product.get(), b_limbs.get(), nb, a_limbs.get(), na);
+    set_magnitude(product.get(), na + nb, negative);
+  }
+  m_bit_width = width;
+}
+
+bool MORVA_BIG_INT::divide_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  return divide_magnitudes(a, b, true);
+}
+
+bool MORVA_BIG_INT::modulus_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  return divide_magnitudes(a, b, false);
+}
+
+bool MORVA_BIG_INT::divide_magnitudes(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
+                                      bool want_quotient) {
+  if (b.is_zero())
+    return false;
+  int width = want_quotient ? a.m_bit_width : b.m_bit_width;
+  bool negative = want_quotient ? a.is_negative() != b.is_negative() : a.is_negative();
+  MORVA_LIMB_BUFFER a_limbs((a.get_array_size() + 1) / 2), b_limbs((b.get_array_size() + 1) / 2);
+  std::size_t na = a.magnitude_limbs(a_limbs.get()), nb = b.magnitude_limbs(b_limbs.get());
+  bool below = na < nb || (na == nb && morva_limbs_compare(a_limbs.get(), b_limbs.get(), na) < 0);
+  if (below) {
+    // |a| < |b|: the quotient is 0 and the remainder a itself.
+    if (want_quotient)
+      set_small_value(0);
+    else
+      set_magnitude(a_limbs.get(), na, negative);
+  } else if (nb == 1) {
+    MORVA_LIMB remainder = morva_limbs_divrem_1(a_limbs.get(), a_limbs.get(), na, b_limbs[0]);
+    if (want_quotient)
+      set_magnitude(a_limbs.get(), na, negative);
+    else
+      set_magnitude(&remainder, 1, negative);
+  } else {
+    MORVA_LIMB_BUFFER result(want_quotient ? na - nb + 1 : nb);
+    morva_limbs_divrem(want_quotient ? result.get() : nullptr,
+                       want_quotient ? nullptr : result.get(), a_limbs.get(), na, b_limbs.get(),
+                       nb);
+    set_magnitude(result.get(), want_quotient ? na - nb + 1 : nb, negative);
+  }
+  m_bit_width = width;
+  return true;
+}
+
+void MORVA_BIG_INT::exponentiate(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // Left-to-right square and multiply over the bits of the exponent: one squaring per bit,
+  // so bases 0, 1 and -1 stay cheap whatever the exponent.
+  MORVA_BIG_INT base(a), result(1);
+  if (b.is_positive() && !b.is_zero()) {
+    int bits = b.find_significant_bits();
+    for (int bit = bits - 1; bit >= 0; --bit) {
+      result.multiply(result, result);
+      if ((b.m_number_array_begin[bit / 32] >> (bit % 32)) & 1u)
+        result.multiply(result, base);
+    }
+  }
+  assign(result);
+  m_bit_width = -1;
+}
+
+void MORVA_BIG_INT::log2(const MORVA_BIG_INT& operand) {
+  MORVA_ASSERT(!operand.is_zero() && operand.is_positive());
+  std::ptrdiff_t index = operand.m_number_array_end - operand.m_number_array_begin - 1;
+  while (index >= 0 && operand.m_number_array_begin[index] == 0)
+    --index;
+  MORVA_ASSERT(index >= 0);
+  int position = 31 - __builtin_clz(operand.m_number_array_begin[index]);
+  set_small_value(32 * static_cast<std::int64_t>(index) + position);
+  m_bit_width = -1;
+}

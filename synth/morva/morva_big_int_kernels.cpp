@@ -1,0 +1,467 @@
+// Limb kernels of MORVA_BIG_INT: carries, products, Karatsuba, long division.
+#include "morva_big_int_kernels.h"
+
+#include "morva_internal_error.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#define MORVA_LIMBS_X86_64 1
+#endif
+
+MORVA_UNIT_REGISTRATION()
+
+namespace {
+
+#if defined(MORVA_LIMBS_X86_64)
+// The product kernels below use mulx with two independent carry chains (adcx on the carry
+// flag, adox on the overflow flag), which needs the BMI2 and ADX extensions.
+bool has_two_carry_chains() {
+  static const bool supported = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
+      return false;
+    return (ebx & (1u << 8)) != 0 && (ebx & (1u << 19)) != 0;
+  }();
+  return supported;
+}
+
+// The loops run over blocks of four limbs (at least one block) and return the high limb.
+// The loop counter lives in rcx for jrcxz, which like lea and mov leaves both flags alone.
+// Each step multiplies one limb: its low half, plus the previous step's high half on the
+// carry chain, goes through STORE into r; the high halves alternate between r9 and `high`.
+#define MORVA_PRODUCT_STEP(offset, previous_high, next_high, store)                                \
+  "mulx " offset "(%[a]), %%r8, " next_high "\n\t"                                                 \
+  "adcx " previous_high ", %%r8\n\t" store(offset)
+#define MORVA_PRODUCT_LOOP(store, finish, ...)                                                     \
+  MORVA_LIMB high;                                                                                 \
+  __asm__("xor %k[high], %k[high]\n\t"                                                             \
+          "1:\n\t" MORVA_PRODUCT_STEP("0", "%[high]", "%%r9", store) MORVA_PRODUCT_STEP(           \
+              "8", "%%r9", "%[high]", store) MORVA_PRODUCT_STEP("16", "%[high]", "%%r9", store)    \
+              MORVA_PRODUCT_STEP("24", "%%r9", "%[high]", store) "lea 32(%[a]), %[a]\n\t"          \
+                                                                 "lea 32(%[r]), %[r]\n\t"          \
+                                                                 "lea -1(%[n]), %[n]\n\t"          \
+                                                                 "jrcxz 2f\n\t"                    \
+                                                                 "jmp 1b\n\t"                      \
+                                                                 "2:\n\t"                          \
+                                                                 "mov $0, %%r8d\n\t"               \
+                                                                 "adcx %%r8, %[high]\n\t" finish   \
+          : [high] "=&r"(high), [a] "+r"(a), [r] "+r"(r), [n] "+c"(blocks)                         \
+          : "d"(m)                                                                                 \
+          : "r8", "r9", "cc", "memory", __VA_ARGS__);                                              \
+  return high
+
+// r = a * m: the product limb is stored as it is.
+#define MORVA_STORE_PRODUCT(offset) "mov %%r8, " offset "(%[r])\n\t"
+// r += a * m: r's limb is added on the overflow-flag chain.
+#define MORVA_ADD_PRODUCT(offset)                                                                  \
+  "adox " offset "(%[r]), %%r8\n\t"                                                                \
+  "mov %%r8, " offset "(%[r])\n\t"
+// r -= a * m as r = ~(~r + a * m): the high limb of the sum is the borrow.
+#define MORVA_SUBTRACT_PRODUCT(offset)                                                             \
+  "mov " offset "(%[r]), %%r10\n\t"                                                                \
+  "not %%r10\n\t"                                                                                  \
+  "adox %%r10, %%r8\n\t"                                                                           \
+  "not %%r8\n\t"                                                                                   \
+  "mov %%r8, " offset "(%[r])\n\t"
+#define MORVA_FINISH_OVERFLOW_CHAIN "adox %%r8, %[high]\n\t"
+
+MORVA_LIMB mul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t blocks, MORVA_LIMB m) {
+  MORVA_PRODUCT_LOOP(MORVA_STORE_PRODUCT, "", "r10");
+}
+
+MORVA_LIMB addmul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t blocks, MORVA_LIMB m) {
+  MORVA_PRODUCT_LOOP(MORVA_ADD_PRODUCT, MORVA_FINISH_OVERFLOW_CHAIN, "r10");
+}
+
+MORVA_LIMB submul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t blocks, MORVA_LIMB m) {
+  MORVA_PRODUCT_LOOP(MORVA_SUBTRACT_PRODUCT, MORVA_FINISH_OVERFLOW_CHAIN, "r10");
+}
+
+// The add-with-carry chains of morva_unaligned_add_n and _sub_n: four limbs a step, then one;
+// dec and lea keep the carry flag between steps.
+#define MORVA_CARRY_CHAIN(op)                                                                      \
+  __asm__("mov %[n], %%rcx\n\t"                                                                    \
+          "shr $2, %%rcx\n\t"                                                                      \
+          "and $3, %[n]\n\t"                                                                       \
+          "add $-1, %[carry]\n\t"                                                                  \
+          "jrcxz 2f\n\t"                                                                           \
+          "1:\n\t"                                                                                 \
+          "mov (%[a]), %%r8\n\t" op " (%[b]), %%r8\n\t"                                            \
+          "mov %%r8, (%[r])\n\t"                                                                   \
+          "mov 8(%[a]), %%r8\n\t" op " 8(%[b]), %%r8\n\t"                                          \
+          "mov %%r8, 8(%[r])\n\t"                                                                  \
+          "mov 16(%[a]), %%r8\n\t" op " 16(%[b]), %%r8\n\t"                                        \
+          "mov %%r8, 16(%[r])\n\t"                                                                 \
+          "mov 24(%[a]), %%r8\n\t" op " 24(%[b]), %%r8\n\t"                                        \
+          "mov %%r8, 24(%[r])\n\t"                                                                 \
+          "lea 32(%[a]), %[a]\n\t"                                                                 \
+          "lea 32(%[b]), %[b]\n\t"                                                                 \
+          "lea 32(%[r]), %[r]\n\t"                                                                 \
+          "dec %%rcx\n\t"                                                                          \
+          "jnz 1b\n\t"                                                                             \
+          "2:\n\t"                                                                                 \
+          "mov %[n], %%rcx\n\t"                                                                    \
+          "jrcxz 4f\n\t"                                                                           \
+          "3:\n\t"                                                                                 \
+          "mov (%[a]), %%r8\n\t" op " (%[b]), %%r8\n\t"                                            \
+          "mov %%r8, (%[r])\n\t"                                                                   \
+          "lea 8(%[a]), %[a]\n\t"                                                                  \
+          "lea 8(%[b]), %[b]\n\t"                                                                  \
+          "lea 8(%[r]), %[r]\n\t"                                                                  \
+          "dec %%rcx\n\t"                                                                          \
+          "jnz 3b\n\t"                                                                             \
+          "4:\n\t"                                                                                 \
+          "mov $0, %k[carry]\n\t"                                                                  \
+          "setc %b[carry]\n\t"                                                                     \
+          : [carry] "+&r"(carry), [a] "+r"(a), [b] "+r"(b), [r] "+r"(r), [n] "+r"(n)               \
+          :                                                                                        \
+          : "rcx", "r8", "cc", "memory")
+#endif
+
+// Below this many limbs a square schoolbook product beats Karatsuba's bookkeeping
+// (measured with bench_big_int on x86-64).
+constexpr std::size_t KARATSUBA_THRESHOLD = 64;
+
+// r = a * b by rows, a the longer operand (na >= nb >= 1).
+void mul_basecase(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                  std::size_t nb) {
+  r[na] = morva_limbs_mul_1(r, a, na, b[0]);
+  for (std::size_t j = 1; j < nb; ++j)
+    r[na + j] = morva_limbs_addmul_1(r + j, a, na, b[j]);
+}
+
+// d (nx limbs) = |x - y| with nx >= ny, y zero-extended; true when x < y.
+bool absolute_difference(MORVA_LIMB* d, const MORVA_LIMB* x, std::size_t nx, const MORVA_LIMB* y,
+                         std::size_t ny) {
+  bool x_longer = false;
+  for (std::size_t i = ny; i < nx; ++i)
+    x_longer |= x[i] != 0;
+  if (x_longer || morva_limbs_compare(x, y, ny) >= 0) {
+    morva_limbs_sub(d, x, nx, y, ny);
+    return false;
+  }
+  morva_limbs_sub_n(d, y, x, ny);
+  for (std::size_t i = ny; i < nx; ++i)
+    d[i] = 0;
+  return true;
+}
+
+// Scratch limbs a Karatsuba product of n limbs needs, its recursion included.
+std::size_t karatsuba_scratch(std::size_t n) {
+  std::size_t total = 0;
+  while (n >= KARATSUBA_THRESHOLD) {
+    std::size_t h = n - n / 2;
+    total += 6 * h + 1;
+    n = h;
+  }
+  return total;
+}
+
+// r (2n limbs) = a * b, both n limbs, by the subtractive Karatsuba split:
+// a1*b0 + a0*b1 = a0*b0 + a1*b1 - (a1 - a0)(b1 - b0).
+void mul_karatsuba(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n,
+                   MORVA_LIMB* scratch) {
+  if (n < KARATSUBA_THRESHOLD) {
+    mul_basecase(r, a, n, b, n);
+    return;
+  }
+  std::size_t m = n / 2, h = n - m;
+  MORVA_LIMB* da = scratch;
+  MORVA_LIMB* db = da + h;
+  MORVA_LIMB* t = db + h;
+  MORVA_LIMB* mid = t + 2 * h;
+  MORVA_LIMB* next = mid + 2 * h + 1;
+  bool a_negative = absolute_difference(da, a + m, h, a, m);
+  bool b_negative = absolute_difference(db, b + m, h, b, m);
+  mul_karatsuba(r, a, b, m, next);
+  mul_karatsuba(r + 2 * m, a + m, b + m, h, next);
+  mul_karatsuba(t, da, db, h, next);
+  std::memcpy(mid, r + 2 * m, 2 * h * sizeof(MORVA_LIMB));
+  mid[2 * h] = morva_limbs_add(mid, mid, 2 * h, r, 2 * m);
+  if (a_negative == b_negative)
+    morva_limbs_sub(mid, mid, 2 * h + 1, t, 2 * h);
+  else
+    morva_limbs_add(mid, mid, 2 * h + 1, t, 2 * h);
+  MORVA_LIMB carry = morva_limbs_add(r + m, r + m, m + 2 * h, mid, 2 * h + 1);
+  MORVA_ASSERT(carry == 0);
+}
+
+// r (na + nb limbs) = a * b for na > nb >= KARATSUBA_THRESHOLD: a is cut into pieces of nb
+// limbs, each multiplied by b and added in at its offset.
+void mul_unbalanced(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                    std::size_t nb) {
+  MORVA_LIMB_BUFFER scratch(karatsuba_scratch(nb) + 2 * nb);
+  MORVA_LIMB* piece = scratch.get();
+  MORVA_LIMB* kernel_scratch = piece + 2 * nb;
+  mul_karatsuba(r, a, b, nb, kernel_scratch);
+  std::size_t offset = nb;
+  for (; offset + nb <= na; offset += nb) {
+    mul_karatsuba(piece, a + offset, b, nb, kernel_scratch);
+    MORVA_LIMB carry = morva_limbs_add_n(r + offset, r + offset, piece, nb);
+    std::memcpy(r + offset + nb, piece + nb, nb * sizeof(MORVA_LIMB));
+    morva_limbs_add(r + offset + nb, r + offset + nb, nb, &carry, 1);
+  }
+  std::size_t rest = na - offset;
+  if (rest == 0)
+    return;
+  morva_limbs_mul(piece, b, nb, a + offset, rest);
+  MORVA_LIMB carry = morva_limbs_add_n(r + offset, r + offset, piece, nb);
+  std::memcpy(r + offset + nb, piece + nb, rest * sizeof(MORVA_LIMB));
+  morva_limbs_add(r + offset + nb, r + offset + nb, rest, &carry, 1);
+}
+
+} // namespace
+
+int morva_limbs_compare(const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n) {
+  while (n-- > 0)
+    if (a[n] != b[n])
+      return a[n] < b[n] ? -1 : 1;
+  return 0;
+}
+
+MORVA_LIMB morva_limbs_add_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
+                             std::size_t n) {
+  MORVA_LIMB carry = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    carry = morva_limb_add_carry(a[i], b[i], carry, &r[i]);
+    carry = morva_limb_add_carry(a[i + 1], b[i + 1], carry, &r[i + 1]);
+    carry = morva_limb_add_carry(a[i + 2], b[i + 2], carry, &r[i + 2]);
+    carry = morva_limb_add_carry(a[i + 3], b[i + 3], carry, &r[i + 3]);
+  }
+  for (; i < n; ++i)
+    carry = morva_limb_add_carry(a[i], b[i], carry, &r[i]);
+  return carry;
+}
+
+MORVA_LIMB morva_limbs_sub_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
+                             std::size_t n) {
+  MORVA_LIMB borrow = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    borrow = morva_limb_sub_borrow(a[i], b[i], borrow, &r[i]);
+    borrow = morva_limb_sub_borrow(a[i + 1], b[i + 1], borrow, &r[i + 1]);
+    borrow = morva_limb_sub_borrow(a[i + 2], b[i + 2], borrow, &r[i + 2]);
+    borrow = morva_limb_sub_borrow(a[i + 3], b[i + 3], borrow, &r[i + 3]);
+  }
+  for (; i < n; ++i)
+    borrow = morva_limb_sub_borrow(a[i], b[i], borrow, &r[i]);
+  return borrow;
+}
+
+MORVA_LIMB morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n,
+                                 MORVA_LIMB carry) {
+#if defined(MORVA_LIMBS_X86_64)
+  MORVA_CARRY_CHAIN("adc");
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
+    carry = morva_limb_add_carry(x, y, carry, &x);
+    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
+  }
+#endif
+  return carry;
+}
+
+MORVA_LIMB morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n,
+                                 MORVA_LIMB borrow) {
+  MORVA_LIMB carry = borrow;
+#if defined(MORVA_LIMBS_X86_64)
+  MORVA_CARRY_CHAIN("sbb");
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
+    carry = morva_limb_sub_borrow(x, y, carry, &x);
+    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
+  }
+#endif
+  return carry;
+}
+
+MORVA_LIMB morva_limbs_add(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                           std::size_t nb) {
+  MORVA_LIMB carry = morva_limbs_add_n(r, a, b, nb);
+  std::size_t i = nb;
+  for (; carry && i < na; ++i) {
+    r[i] = a[i] + 1;
+    carry = r[i] == 0;
+  }
+  if (r != a)
+    for (; i < na; ++i)
+      r[i] = a[i];
+  return carry;
+}
+
+MORVA_LIMB morva_limbs_sub(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                           std::size_t nb) {
+  MORVA_LIMB borrow = morva_limbs_sub_n(r, a, b, nb);
+  std::size_t i = nb;
+  for (; borrow && i < na; ++i) {
+    r[i] = a[i] - 1;
+    borrow = a[i] == 0;
+  }
+  if (r != a)
+    for (; i < na; ++i)
+      r[i] = a[i];
+  return borrow;
+}
+
+MORVA_LIMB morva_limbs_mul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m) {
+  MORVA_LIMB carry = 0;
+  std::size_t i = 0;
+#if defined(MORVA_LIMBS_X86_64)
+  if (n >= 4 && has_two_carry_chains()) {
+    i = n / 4 * 4;
+    carry = mul_1_blocks(r, a, n / 4, m);
+  }
+#endif
+  for (; i < n; ++i) {
+    MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + carry;
+    r[i] = static_cast<MORVA_LIMB>(t);
+    carry = static_cast<MORVA_LIMB>(t >> 64);
+  }
+  return carry;
+}
+
+MORVA_LIMB morva_limbs_addmul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m) {
+  MORVA_LIMB carry = 0;
+  std::size_t i = 0;
+#if defined(MORVA_LIMBS_X86_64)
+  if (n >= 4 && has_two_carry_chains()) {
+    i = n / 4 * 4;
+    carry = addmul_1_blocks(r, a, n / 4, m);
+  }
+#endif
+  for (; i < n; ++i) {
+    MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + r[i] + carry;
+    r[i] = static_cast<MORVA_LIMB>(t);
+    carry = static_cast<MORVA_LIMB>(t >> 64);
+  }
+  return carry;
+}
+
+MORVA_LIMB morva_limbs_submul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m) {
+  MORVA_LIMB carry = 0;
+  std::size_t i = 0;
+#if defined(MORVA_LIMBS_X86_64)
+  if (n >= 4 && has_two_carry_chains()) {
+    i = n / 4 * 4;
+    carry = submul_1_blocks(r, a, n / 4, m);
+  }
+#endif
+  for (; i < n; ++i) {
+    MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + carry;
+    MORVA_LIMB low = static_cast<MORVA_LIMB>(t);
+    carry = static_cast<MORVA_LIMB>(t >> 64) + (r[i] < low);
+    r[i] -= low;
+  }
+  return carry;
+}
+
+void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                     std::size_t nb) {
+  if (nb < KARATSUBA_THRESHOLD) {
+    mul_basecase(r, a, na, b, nb);
+  } else if (na == nb) {
+    MORVA_LIMB_BUFFER scratch(karatsuba_scratch(na));
+    mul_karatsuba(r, a, b, na, scratch.get());
+  } else {
+    mul_unbalanced(r, a, na, b, nb);
+  }
+}
+
+MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift) {
+  MORVA_LIMB out = a[n - 1] >> (64 - shift);
+  for (std::size_t i = n - 1; i > 0; --i)
+    r[i] = (a[i] << shift) | (a[i - 1] >> (64 - shift));
+  r[0] = a[0] << shift;
+  return out;
+}
+
+void morva_limbs_rshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift) {
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    r[i] = (a[i] >> shift) | (a[i + 1] << (64 - shift));
+  r[n - 1] = a[n - 1] >> shift;
+}
+
+MORVA_LIMB morva_limb_reciprocal(MORVA_LIMB d) {
+  // (2^128 - 1) - 2^64 d = (~d) 2^64 + (2^64 - 1).
+  MORVA_DOUBLE_LIMB numerator = (static_cast<MORVA_DOUBLE_LIMB>(~d) << 64) | ~MORVA_LIMB(0);
+  return static_cast<MORVA_LIMB>(numerator / d);
+}
+
+MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB d) {
+  int shift = morva_limb_clz(d);
+  MORVA_LIMB normalized = d << shift;
+  MORVA_LIMB v = morva_limb_reciprocal(normalized);
+  if (shift == 0)
+    return morva_limbs_divrem_1_preinv(q, a, n, normalized, v);
+  MORVA_LIMB r = a[n - 1] >> (64 - shift);
+  for (std::size_t i = n; i-- > 0;) {
+    MORVA_LIMB u0 = (a[i] << shift) | (i > 0 ? a[i - 1] >> (64 - shift) : 0);
+    q[i] = morva_limb_divide_preinv(r, u0, normalized, v, &r);
+  }
+  return r >> shift;
+}
+
+void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+                        const MORVA_LIMB* b, std::size_t nb) {
+  // Knuth's algorithm D: normalize so the divisor's top bit is set, then find one quotient
+  // limb per step from the top three limbs of the running remainder and the top two of the
+  // divisor; the estimate is at most one too large after the refinement.
+  int shift = morva_limb_clz(b[nb - 1]);
+  MORVA_LIMB_BUFFER buffer(nb + na + 1);
+  MORVA_LIMB* vn = buffer.get();
+  MORVA_LIMB* un = vn + nb;
+  if (shift > 0) {
+    morva_limbs_lshift(vn, b, nb, shift);
+    un[na] = morva_limbs_lshift(un, a, na, shift);
+  } else {
+    std::memcpy(vn, b, nb * sizeof(MORVA_LIMB));
+    std::memcpy(un, a, na * sizeof(MORVA_LIMB));
+    un[na] = 0;
+  }
+  MORVA_LIMB d1 = vn[nb - 1], d0 = vn[nb - 2];
+  MORVA_LIMB v = morva_limb_reciprocal(d1);
+  for (std::size_t j = na - nb + 1; j-- > 0;) {
+    MORVA_LIMB u2 = un[j + nb], u1 = un[j + nb - 1], u0 = un[j + nb - 2];
+    MORVA_LIMB qhat, rhat;
+    bool rhat_overflow = false;
+    if (u2 >= d1) {
+      qhat = ~MORVA_LIMB(0);
+      rhat = u1 + d1;
+      rhat_overflow = rhat < u1;
+    } else {
+      qhat = morva_limb_divide_preinv(u2, u1, d1, v, &rhat);
+    }
+    while (!rhat_overflow) {
+      MORVA_DOUBLE_LIMB product = static_cast<MORVA_DOUBLE_LIMB>(qhat) * d0;
+      if (product <= ((static_cast<MORVA_DOUBLE_LIMB>(rhat) << 64) | u0))
+        break;
+      --qhat;
+      rhat += d1;
+      rhat_overflow = rhat < d1;
+    }
+    MORVA_LIMB borrow = morva_limbs_submul_1(un + j, vn, nb, qhat);
+    if (u2 < borrow) {
+      --qhat;
+      MORVA_LIMB carry = morva_limbs_add_n(un + j, un + j, vn, nb);
+      un[j + nb] = u2 - borrow + carry;
+    } else {
+      un[j + nb] = u2 - borrow;
+    }
+    if (q)
+      q[j] = qhat;
+  }
+  if (!r)
+    return;
+  if (shift > 0)
+    morva_limbs_rshift(r, un, nb, shift);
+  else
+    std::memcpy(r, un, nb * sizeof(MORVA_LIMB));
+}

@@ -1,0 +1,178 @@
+//------------------------------------------------------------------------------
+// morva_big_int_kernels.h
+// Magnitude kernels of MORVA_BIG_INT on little-endian arrays of 64-bit limbs.
+//
+// The number itself stores 32-bit words; the costly operations (multiplication, division,
+// decimal conversion) copy the magnitudes into limb arrays, run these kernels and store the
+// result back. Sizes are limb counts; unless told otherwise an output may not overlap an
+// input.
+//------------------------------------------------------------------------------
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+using MORVA_LIMB = std::uint64_t;
+
+#if defined(__SIZEOF_INT128__)
+using MORVA_DOUBLE_LIMB = unsigned __int128;
+#else
+#error "MORVA_BIG_INT needs a 128-bit integer type"
+#endif
+
+/// The full 128-bit product of two limbs: returns the low limb, stores the high one.
+inline MORVA_LIMB morva_limb_mul(MORVA_LIMB a, MORVA_LIMB b, MORVA_LIMB* high) {
+  MORVA_DOUBLE_LIMB product = static_cast<MORVA_DOUBLE_LIMB>(a) * b;
+  *high = static_cast<MORVA_LIMB>(product >> 64);
+  return static_cast<MORVA_LIMB>(product);
+}
+
+/// x + y + carry (carry 0 or 1): stores the sum limb, returns the carry out.
+inline MORVA_LIMB morva_limb_add_carry(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB carry,
+                                       MORVA_LIMB* sum) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  unsigned long long total;
+  MORVA_LIMB out = _addcarry_u64(static_cast<unsigned char>(carry), x, y, &total);
+  *sum = total;
+  return out;
+#else
+  MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) + y + carry;
+  *sum = static_cast<MORVA_LIMB>(total);
+  return static_cast<MORVA_LIMB>(total >> 64);
+#endif
+}
+
+/// x - y - borrow (borrow 0 or 1): stores the difference limb, returns the borrow out.
+inline MORVA_LIMB morva_limb_sub_borrow(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB borrow,
+                                        MORVA_LIMB* difference) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  unsigned long long total;
+  MORVA_LIMB out = _subborrow_u64(static_cast<unsigned char>(borrow), x, y, &total);
+  *difference = total;
+  return out;
+#else
+  MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) - y - borrow;
+  *difference = static_cast<MORVA_LIMB>(total);
+  return static_cast<MORVA_LIMB>(total >> 64) & 1;
+#endif
+}
+
+/// The number of leading zero bits of a non-zero limb.
+inline int morva_limb_clz(MORVA_LIMB x) {
+  return __builtin_clzll(x);
+}
+
+/// A limb array that lives on the stack when it is short and on the heap otherwise.
+class MORVA_LIMB_BUFFER {
+public:
+  explicit MORVA_LIMB_BUFFER(std::size_t count)
+      : m_heap(count > INLINE_COUNT ? new MORVA_LIMB[count] : nullptr),
+        m_limbs(m_heap ? m_heap : m_inline) {}
+  ~MORVA_LIMB_BUFFER() { delete[] m_heap; }
+  MORVA_LIMB_BUFFER(const MORVA_LIMB_BUFFER&) = delete;
+  MORVA_LIMB_BUFFER& operator=(const MORVA_LIMB_BUFFER&) = delete;
+
+  MORVA_LIMB* get() { return m_limbs; }
+  MORVA_LIMB& operator[](std::size_t i) { return m_limbs[i]; }
+
+private:
+  static constexpr std::size_t INLINE_COUNT = 160;
+  MORVA_LIMB* m_heap;
+  MORVA_LIMB* m_limbs;
+  MORVA_LIMB m_inline[INLINE_COUNT];
+};
+
+/// The count without the zero limbs on top (0 for an all-zero array).
+inline std::size_t morva_limbs_trimmed(const MORVA_LIMB* a, std::size_t n) {
+  while (n > 0 && a[n - 1] == 0)
+    --n;
+  return n;
+}
+
+/// -1, 0 or 1 as a is less than, equal to or greater than b (both n limbs).
+int morva_limbs_compare(const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n);
+
+/// r = a + b over n limbs; returns the carry. r may be a or b.
+MORVA_LIMB morva_limbs_add_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
+                             std::size_t n);
+/// r = a - b over n limbs; returns the borrow. r may be a or b.
+MORVA_LIMB morva_limbs_sub_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
+                             std::size_t n);
+/// r = a + b + carry over n 64-bit limbs stored at any alignment (such as pairs of 32-bit
+/// words); returns the carry out. r may be a or b.
+MORVA_LIMB morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n,
+                                 MORVA_LIMB carry);
+/// r = a - b - borrow over n 64-bit limbs stored at any alignment; returns the borrow out.
+/// r may be a or b.
+MORVA_LIMB morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n,
+                                 MORVA_LIMB borrow);
+
+/// r = a + b with na >= nb; returns the carry. r may be a.
+MORVA_LIMB morva_limbs_add(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                           std::size_t nb);
+/// r = a - b with na >= nb; returns the borrow. r may be a.
+MORVA_LIMB morva_limbs_sub(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                           std::size_t nb);
+
+/// r = a * m over n limbs; returns the high limb. r may be a.
+MORVA_LIMB morva_limbs_mul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m);
+/// r += a * m over n limbs; returns the high limb.
+MORVA_LIMB morva_limbs_addmul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m);
+/// r -= a * m over n limbs; returns the high limb to subtract above r.
+MORVA_LIMB morva_limbs_submul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m);
+
+/// r (na + nb limbs) = a * b, with na >= nb >= 1; r overlaps neither input.
+void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                     std::size_t nb);
+
+/// r = a << shift (0 < shift < 64) over n limbs; returns the bits shifted out. r may be a.
+MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
+/// r = a >> shift (0 < shift < 64) over n limbs; r may be a.
+void morva_limbs_rshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
+
+/// The reciprocal floor((2^128 - 1) / d) - 2^64 of a limb with its top bit set.
+MORVA_LIMB morva_limb_reciprocal(MORVA_LIMB d);
+
+/// Divides (u1, u0) by the normalized d with its reciprocal v; u1 must be below d. Returns the
+/// quotient and stores the remainder.
+inline MORVA_LIMB morva_limb_divide_preinv(MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB d, MORVA_LIMB v,
+                                           MORVA_LIMB* remainder) {
+  MORVA_DOUBLE_LIMB p =
+      static_cast<MORVA_DOUBLE_LIMB>(v) * u1 + ((static_cast<MORVA_DOUBLE_LIMB>(u1) << 64) | u0);
+  MORVA_LIMB q1 = static_cast<MORVA_LIMB>(p >> 64) + 1;
+  MORVA_LIMB q0 = static_cast<MORVA_LIMB>(p);
+  MORVA_LIMB r = u0 - q1 * d;
+  if (r > q0) {
+    --q1;
+    r += d;
+  }
+  if (r >= d) {
+    ++q1;
+    r -= d;
+  }
+  *remainder = r;
+  return q1;
+}
+
+/// q (n limbs) = a / d for d with its top bit set and its reciprocal v; returns the remainder.
+/// q may be a.
+inline MORVA_LIMB morva_limbs_divrem_1_preinv(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n,
+                                              MORVA_LIMB d, MORVA_LIMB v) {
+  MORVA_LIMB r = 0;
+  for (std::size_t i = n; i-- > 0;)
+    q[i] = morva_limb_divide_preinv(r, a[i], d, v, &r);
+  return r;
+}
+
+/// q (n limbs) = a / d for a non-zero limb d; returns the remainder. q may be a.
+MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB d);
+
+/// Long division of a (na limbs) by b (nb >= 2 limbs, top limb non-zero, na >= nb):
+/// q gets na - nb + 1 limbs, r gets nb limbs (either may be null when not wanted).
+void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+                        const MORVA_LIMB* b, std::size_t nb);

@@ -1,0 +1,404 @@
+// Differential test of MORVA_BIG_INT against GMP: random operands of 1 to 8192 bits with a
+// fixed seed, every operation, values, word counts and widths.
+#include "big_int_oracle.h"
+#include "morva_system_export.h"
+#include "morva_test_support.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ROUNDS = 2500;
+
+// The result is `want` in normal form with the declared width `width`.
+::testing::AssertionResult is_normal(const MORVA_BIG_INT& got, const mpz_class& want, int width) {
+  mpz_class value = oracle_value(got);
+  if (value != want || got.get_array_size() != oracle_normal_words(want) ||
+      got.get_bit_width() != width)
+    return ::testing::AssertionFailure()
+           << "got " << oracle_describe(got) << " = " << value.get_str() << ", want "
+           << want.get_str() << " in " << oracle_normal_words(want) << " words, width " << width;
+  return ::testing::AssertionSuccess();
+}
+
+// The result holds exactly `words` words with the pattern `pattern` and the width `width`.
+::testing::AssertionResult has_words(const MORVA_BIG_INT& got, const mpz_class& pattern,
+                                     std::size_t words, int width) {
+  mpz_class want = oracle_low_bits(pattern, 32 * words);
+  if (oracle_pattern(got) != want || got.get_array_size() != words || got.get_bit_width() != width)
+    return ::testing::AssertionFailure() << "got " << oracle_describe(got) << ", want [" << words
+                                         << " words, width " << width << "] " << want.get_str(16);
+  return ::testing::AssertionSuccess();
+}
+
+class BigIntGmpTest : public MORVA_TEST {
+protected:
+  // Two random operands per round; stops a test after a handful of failures.
+  template <typename CHECK>
+  void rounds(unsigned long seed, CHECK check) {
+    ORACLE_OPERANDS operands(seed);
+    for (int round = 0; round < ROUNDS && !HasFailure(); ++round) {
+      mpz_class va, vb;
+      MORVA_BIG_INT a = operands.number(&va), b = operands.number(&vb);
+      SCOPED_TRACE("round " + std::to_string(round) + ": a = " + oracle_describe(a) +
+                   ", b = " + oracle_describe(b));
+      check(operands, a, va, b, vb);
+    }
+  }
+};
+
+int add_width(int a, int b) {
+  return a == -1 || b == -1 ? -1 : std::max(a, b) + 1;
+}
+
+TEST_F(BigIntGmpTest, AdditionSubtractionAndNegation) {
+  rounds(1, [](ORACLE_OPERANDS&, const MORVA_BIG_INT& a, const mpz_class& va,
+               const MORVA_BIG_INT& b, const mpz_class& vb) {
+    MORVA_BIG_INT r;
+    r.add(a, b);
+    EXPECT_TRUE(is_normal(r, va + vb, add_width(a.get_bit_width(), b.get_bit_width())));
+    r.subtract(a, b);
+    EXPECT_TRUE(is_normal(r, va - vb, -1));
+    r.negate(a);
+    EXPECT_TRUE(is_normal(r, -va, -1));
+    r.abs(a);
+    if (va < 0)
+      EXPECT_TRUE(is_normal(r, -va, -1));
+    else
+      EXPECT_TRUE(has_words(r, va, a.get_array_size(), a.get_bit_width()));
+    r = a;
+    r.increment();
+    EXPECT_TRUE(is_normal(r, va + 1, a.get_bit_width()));
+    r = a;
+    r.decrement();
+    EXPECT_TRUE(is_normal(r, va - 1, a.get_bit_width()));
+    r = a;
+    r.negate();
+    EXPECT_TRUE(is_normal(r, -va, a.get_bit_width()));
+    // In place: the destination is an operand.
+    r = a;
+    r.add(r, b);
+    EXPECT_TRUE(is_normal(r, va + vb, add_width(a.get_bit_width(), b.get_bit_width())));
+    r = b;
+    r.subtract(a, r);
+    EXPECT_TRUE(is_normal(r, va - vb, -1));
+    r = a;
+    r.add(r, r);
+    EXPECT_TRUE(is_normal(r, 2 * va, add_width(a.get_bit_width(), a.get_bit_width())));
+  });
+}
+
+TEST_F(BigIntGmpTest, MultiplicationAndPowers) {
+  rounds(2, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
+               const MORVA_BIG_INT& b, const mpz_class& vb) {
+    int width = a.get_bit_width() == -1 || b.get_bit_width() == -1
+                    ? -1
+                    : a.get_bit_width() + b.get_bit_width();
+    MORVA_BIG_INT r;
+    r.multiply(a, b);
+    EXPECT_TRUE(is_normal(r, va * vb, width));
+    r = b;
+    r.multiply(a, r);
+    EXPECT_TRUE(is_normal(r, va * vb, width));
+    r = a;
+    r.multiply(r, r);
+    EXPECT_TRUE(is_normal(r, va * va, a.get_bit_width() == -1 ? -1 : 2 * a.get_bit_width()));
+    // Powers of a short base stay short.
+    mpz_class base = operands.value(1 + operands.below(70));
+    long exponent = static_cast<long>(operands.below(60)) - 5;
+    MORVA_BIG_INT x = oracle_make(base, oracle_normal_words(base), operands.width());
+    r.exponentiate(x, MORVA_BIG_INT(static_cast<int>(exponent)));
+    mpz_class power = 1;
+    if (exponent > 0)
+      mpz_pow_ui(power.get_mpz_t(), base.get_mpz_t(), static_cast<unsigned long>(exponent));
+    EXPECT_TRUE(is_normal(r, power, -1));
+    if (va > 0) {
+      r.log2(a);
+      EXPECT_TRUE(is_normal(r, mpz_class(mpz_sizeinbase(va.get_mpz_t(), 2) - 1), -1));
+    }
+  });
+}
+
+TEST_F(BigIntGmpTest, DivisionAndModulus) {
+  rounds(3, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
+               const MORVA_BIG_INT& b_in, const mpz_class& vb_in) {
+    // Divisors of every size relative to the dividend, including a few bits more or less.
+    mpz_class vb = vb_in;
+    MORVA_BIG_INT b = b_in;
+    if (operands.below(3) == 0 && va != 0) {
+      std::size_t bits = mpz_sizeinbase(va.get_mpz_t(), 2);
+      std::size_t near = bits > 70 ? bits - 70 + operands.below(140) : 1 + operands.below(140);
+      vb = operands.value(near);
+      b = oracle_make(vb, oracle_normal_words(vb), operands.width());
+    }
+    MORVA_BIG_INT q(7), r(9);
+    q.set_bit_width(5);
+    r.set_bit_width(6);
+    if (vb == 0) {
+      EXPECT_FALSE(q.divide(a, b));
+      EXPECT_FALSE(r.modulus(a, b));
+      EXPECT_TRUE(is_normal(q, 7, 5));
+      EXPECT_TRUE(is_normal(r, 9, 6));
+      return;
+    }
+    mpz_class quotient, remainder;
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), va.get_mpz_t(), vb.get_mpz_t());
+    EXPECT_TRUE(q.divide(a, b));
+    EXPECT_TRUE(is_normal(q, quotient, a.get_bit_width()));
+    EXPECT_TRUE(r.modulus(a, b));
+    EXPECT_TRUE(is_normal(r, remainder, b.get_bit_width()));
+    q = a;
+    EXPECT_TRUE(q.divide(q, b));
+    EXPECT_TRUE(is_normal(q, quotient, a.get_bit_width()));
+    r = b;
+    EXPECT_TRUE(r.modulus(a, r));
+    EXPECT_TRUE(is_normal(r, remainder, b.get_bit_width()));
+  });
+}
+
+TEST_F(BigIntGmpTest, Comparison) {
+  rounds(4, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
+               const MORVA_BIG_INT& b_in, const mpz_class& vb_in) {
+    // Equal values in different word counts half of the time.
+    bool same = operands.below(2) == 0;
+    mpz_class vb = same ? va : vb_in;
+    MORVA_BIG_INT b =
+        same ? oracle_make(va, oracle_normal_words(va) + operands.below(3), -1) : b_in;
+    EXPECT_EQ(a == b, va == vb);
+    EXPECT_EQ(a != b, va != vb);
+    EXPECT_EQ(a < b, va < vb);
+    EXPECT_EQ(a > b, va > vb);
+    EXPECT_EQ(a <= b, va <= vb);
+    EXPECT_EQ(a >= b, va >= vb);
+    int small = static_cast<int>(operands.below(2) ? mpz_get_si(va.get_mpz_t()) : -5 + 3);
+    unsigned int unsigned_small = static_cast<unsigned int>(mpz_get_ui(va.get_mpz_t()));
+    EXPECT_EQ(a == small, va == small);
+    EXPECT_EQ(a < small, va < small);
+    EXPECT_EQ(a >= small, va >= small);
+    EXPECT_EQ(a == unsigned_small, va == unsigned_small);
+    EXPECT_EQ(a > unsigned_small, va > unsigned_small);
+    EXPECT_EQ(a <= unsigned_small, va <= unsigned_small);
+    EXPECT_EQ(a.is_zero(), va == 0);
+    EXPECT_EQ(a.is_negative(), va < 0);
+    EXPECT_EQ(a.is_odd(), mpz_odd_p(va.get_mpz_t()) != 0);
+  });
+}
+
+TEST_F(BigIntGmpTest, Shifts) {
+  rounds(5, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
+               const MORVA_BIG_INT&, const mpz_class&) {
+    unsigned int n = static_cast<unsigned int>(operands.below(4) == 0 ? operands.below(3)
+                                                                      : operands.below(9000));
+    mpz_class left = va << n, right;
+    mpz_fdiv_q_2exp(right.get_mpz_t(), va.get_mpz_t(), n);
+    MORVA_BIG_INT r, count(static_cast<int>(n));
+    r.shift_left(a, n);
+    if (n == 0)
+      EXPECT_TRUE(has_words(r, va, a.get_array_size(), a.get_bit_width()));
+    else
+      EXPECT_TRUE(is_normal(r, left, a.get_bit_width()));
+    r.shift_right(a, count);
+    if (n == 0)
+      EXPECT_TRUE(has_words(r, va, a.get_array_size(), a.get_bit_width()));
+    else
+      EXPECT_TRUE(is_normal(r, right, a.get_bit_width()));
+    if (n == 0)
+      return;
+    r = a;
+    r.set_bit_width(3);
+    r.shift_left(count);
+    EXPECT_TRUE(is_normal(r, left, 3));
+    r = a;
+    r.shift_right(n);
+    EXPECT_TRUE(is_normal(r, right, a.get_bit_width()));
+    r = a;
+    r.shift_left();
+    EXPECT_TRUE(is_normal(r, va * 2, a.get_bit_width()));
+    r = a;
+    r.shift_right();
+    mpz_fdiv_q_2exp(right.get_mpz_t(), va.get_mpz_t(), 1);
+    EXPECT_TRUE(is_normal(r, right, a.get_bit_width()));
+  });
+}
+
+TEST_F(BigIntGmpTest, BitwiseOperations) {
+  rounds(6, [](ORACLE_OPERANDS&, const MORVA_BIG_INT& a, const mpz_class&, const MORVA_BIG_INT& b,
+               const mpz_class&) {
+    // Missing words of the shorter operand count as zero: combine the stored patterns.
+    mpz_class pa = oracle_pattern(a), pb = oracle_pattern(b);
+    std::size_t words = std::max(a.get_array_size(), b.get_array_size());
+    mpz_class all = oracle_power_of_two(32 * words) - 1;
+    MORVA_BIG_INT r;
+    r.set_bit_width(11);
+    r.or_(a, b);
+    EXPECT_TRUE(has_words(r, pa | pb, words, 11));
+    r.and_(a, b);
+    EXPECT_TRUE(has_words(r, pa & pb, words, 11));
+    r.xor_(a, b);
+    EXPECT_TRUE(has_words(r, pa ^ pb, words, 11));
+    r.nor(a, b);
+    EXPECT_TRUE(has_words(r, all ^ (pa | pb), words, 11));
+    r.nand(a, b);
+    EXPECT_TRUE(has_words(r, all ^ (pa & pb), words, 11));
+    r.xnor(a, b);
+    EXPECT_TRUE(has_words(r, all ^ (pa ^ pb), words, 11));
+    r.not_(a);
+    EXPECT_TRUE(has_words(r, (oracle_power_of_two(32 * a.get_array_size()) - 1) ^ pa,
+                          a.get_array_size(), 11));
+    r = b;
+    r.set_bit_width(11);
+    r.xor_(a, r);
+    EXPECT_TRUE(has_words(r, pa ^ pb, words, 11));
+  });
+}
+
+TEST_F(BigIntGmpTest, SelectionAndConcatenation) {
+  rounds(7, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
+               const MORVA_BIG_INT& b, const mpz_class& vb) {
+    std::size_t span = 32 * a.get_array_size() + 80;
+    int i = static_cast<int>(operands.below(span)), j = static_cast<int>(operands.below(span));
+    int msb = std::max(i, j), lsb = std::min(i, j);
+    MORVA_BIG_INT r;
+    EXPECT_TRUE(r.bit_select(a, i));
+    EXPECT_TRUE(is_normal(r, mpz_tstbit(va.get_mpz_t(), static_cast<mp_bitcnt_t>(i)), 1));
+    r.set_bit_width(-1);
+    EXPECT_TRUE(r.bits_select(a, i, j));
+    mpz_class shifted;
+    mpz_fdiv_q_2exp(shifted.get_mpz_t(), va.get_mpz_t(), static_cast<mp_bitcnt_t>(lsb));
+    std::size_t words = static_cast<std::size_t>(msb / 32 - lsb / 32 + 1);
+    EXPECT_TRUE(has_words(r, oracle_low_bits(shifted, static_cast<std::size_t>(msb - lsb + 1)),
+                          words, msb - lsb + 1));
+    // Concatenation of the two operands with widths that fit or cut their values.
+    MORVA_BIG_INT high = a, low = b;
+    int wh = static_cast<int>(operands.below(300)), wl = static_cast<int>(operands.below(300));
+    high.set_bit_width(wh);
+    low.set_bit_width(wl);
+    EXPECT_TRUE(r.concat(high, low));
+    mpz_class pattern = oracle_low_bits(va, static_cast<std::size_t>(wh))
+                            << static_cast<mp_bitcnt_t>(wl) |
+                        oracle_low_bits(vb, static_cast<std::size_t>(wl));
+    std::size_t concat_words =
+        std::max<std::size_t>(1, (static_cast<std::size_t>(wh + wl) + 31) / 32);
+    EXPECT_TRUE(has_words(r, pattern, concat_words, wh + wl));
+  });
+}
+
+// The expected text of the lowest `digits` digits of `pattern` in base 2^bits_per_digit.
+std::string padded(const mpz_class& pattern, std::size_t digits, int bits_per_digit, int base) {
+  mpz_class low = oracle_low_bits(pattern, digits * static_cast<std::size_t>(bits_per_digit));
+  std::string text = low == 0 ? "" : low.get_str(base);
+  std::transform(text.begin(), text.end(), text.begin(), ::toupper);
+  return std::string(digits - text.size(), '0') + text;
+}
+
+TEST_F(BigIntGmpTest, Printing) {
+  rounds(8, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
+               const MORVA_BIG_INT&, const mpz_class&) {
+    std::string text;
+    a.convert_to_decimal(&text);
+    EXPECT_EQ(text, va.get_str(10));
+    // Widths beyond the stored words print zeros there, not the sign.
+    int width = static_cast<int>(operands.below(32 * a.get_array_size() + 70));
+    mpz_class pattern = oracle_pattern(a);
+    a.convert_to_string(&text, MORVA_BIG_INT::RADIX_HEX, width);
+    EXPECT_EQ(text, padded(pattern, (width + 3) / 4, 4, 16));
+    a.convert_to_string(&text, MORVA_BIG_INT::RADIX_OCTAL, width);
+    EXPECT_EQ(text, padded(pattern, (width + 2) / 3, 3, 8));
+    a.convert_to_string(&text, MORVA_BIG_INT::RADIX_BINARY, width);
+    EXPECT_EQ(text, padded(pattern, width, 1, 2));
+    a.convert_to_string(&text, MORVA_BIG_INT::RADIX_DECIMAL, width);
+    EXPECT_EQ(text, va.get_str(10));
+    a.convert_to_string(&text, MORVA_BIG_INT::RADIX_HEX);
+    EXPECT_EQ(text, padded(pattern, (a.get_bit_range() + 3) / 4, 4, 16));
+  });
+}
+
+TEST_F(BigIntGmpTest, Reading) {
+  rounds(9, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT&, const mpz_class& va,
+               const MORVA_BIG_INT&, const mpz_class&) {
+    mpz_class magnitude = va < 0 ? mpz_class(-va) : va;
+    std::string zeros(operands.below(4) == 0 ? operands.below(40) : 0, '0');
+    int width = operands.below(2) ? 0 : static_cast<int>(1 + operands.below(9000));
+    MORVA_BIG_INT r;
+    struct RADIX_CASE {
+      MORVA_BIG_INT::RADIX radix;
+      int base, bits_per_digit;
+    } radixes[] = {{MORVA_BIG_INT::RADIX_HEX, 16, 4},
+                   {MORVA_BIG_INT::RADIX_OCTAL, 8, 3},
+                   {MORVA_BIG_INT::RADIX_BINARY, 2, 1}};
+    for (const RADIX_CASE& c : radixes) {
+      std::string text = zeros + magnitude.get_str(c.base);
+      if (operands.below(2))
+        std::transform(text.begin(), text.end(), text.begin(), ::toupper);
+      r.convert_from_string(text, c.radix, width);
+      std::size_t bits = width != 0 ? static_cast<std::size_t>(width)
+                                    : text.size() * static_cast<std::size_t>(c.bits_per_digit);
+      mpz_class want = magnitude;
+      if (c.radix == MORVA_BIG_INT::RADIX_BINARY && width != 0)
+        want = oracle_low_bits(magnitude, static_cast<std::size_t>(width));
+      EXPECT_TRUE(has_words(r, want, bits / 32 + 1, width != 0 ? width : -1)) << text;
+    }
+    std::string decimal =
+        (va < 0 ? "-" : (operands.below(2) ? "+" : "")) + zeros + magnitude.get_str();
+    EXPECT_TRUE(r.convert_from_decimal(decimal));
+    EXPECT_TRUE(is_normal(r, va, -1));
+    r.convert_from_string(decimal, MORVA_BIG_INT::RADIX_DECIMAL, width);
+    EXPECT_TRUE(is_normal(r, va, -1));
+    // A stray character stops the reading with the unsigned value so far.
+    std::size_t digits = magnitude.get_str().size();
+    std::size_t cut = operands.below(digits + 1);
+    std::string prefix = magnitude.get_str().substr(0, cut);
+    EXPECT_FALSE(r.convert_from_decimal((va < 0 ? "-" : "") + prefix + "x" + "123"));
+    EXPECT_TRUE(is_normal(r, prefix.empty() ? mpz_class(0) : mpz_class(prefix), -1));
+  });
+}
+
+TEST_F(BigIntGmpTest, HexAndOctalTooNarrowDropTheBitsBeyondTheWords) {
+  rounds(10, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT&, const mpz_class& va,
+                const MORVA_BIG_INT&, const mpz_class&) {
+    mpz_class magnitude = va < 0 ? mpz_class(-va) : va;
+    int width = static_cast<int>(1 + operands.below(200));
+    std::size_t words = static_cast<std::size_t>(width) / 32 + 1;
+    MORVA_BIG_INT r;
+    r.convert_from_string(magnitude.get_str(16), MORVA_BIG_INT::RADIX_HEX, width);
+    EXPECT_TRUE(has_words(r, magnitude, words, width));
+    r.convert_from_string(magnitude.get_str(8), MORVA_BIG_INT::RADIX_OCTAL, width);
+    EXPECT_TRUE(has_words(r, magnitude, words, width));
+  });
+}
+
+TEST_F(BigIntGmpTest, LongDecimalTextRoundTrips) {
+  // Texts long enough for the divide-and-conquer conversions (up to 60000 digits).
+  ORACLE_OPERANDS operands(11);
+  for (int round = 0; round < 40 && !HasFailure(); ++round) {
+    mpz_class value = operands.value(1 + operands.below(200000));
+    MORVA_BIG_INT x;
+    ASSERT_TRUE(x.convert_from_decimal(value.get_str()));
+    EXPECT_TRUE(is_normal(x, value, -1));
+    std::string text;
+    x.convert_to_decimal(&text);
+    EXPECT_EQ(text, value.get_str());
+  }
+}
+
+TEST_F(BigIntGmpTest, QueriesAndWidths) {
+  rounds(12, [](ORACLE_OPERANDS&, const MORVA_BIG_INT& a, const mpz_class& va, const MORVA_BIG_INT&,
+                const mpz_class&) {
+    int range = a.get_bit_width();
+    if (range == -1) {
+      if (va == 0)
+        range = 32;
+      else if (va < 0)
+        range = static_cast<int>(32 * a.get_array_size());
+      else
+        range = std::max<int>(32, static_cast<int>(mpz_sizeinbase(va.get_mpz_t(), 2)));
+    }
+    EXPECT_EQ(a.get_bit_range(), range);
+    int word0 = 0;
+    bool fits = a.cast_to_int(&word0);
+    EXPECT_EQ(static_cast<std::uint32_t>(word0), a.get_word(0));
+    EXPECT_EQ(fits, a.get_bit_width() == -1 ? a.get_array_size() == 1 : a.get_bit_width() <= 32);
+  });
+}
+
+} // namespace
