@@ -93,3 +93,13 @@ morva_attr_program_test(no_input EXIT 2 EMPTY)
 morva_attr_program_test(unknown_option ARGS --bogus good.v EXIT 2 EMPTY)
 morva_attr_program_test(help ARGS --help EXIT 0 REGEX "^Usage: morva-attr ")
 morva_attr_program_test(version ARGS --version EXIT 0 REGEX "^morva-attr [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+
+# The installed program runs from the install tree. Sanitizer builds are left out: the
+# installed program would need the sanitizer runtime's environment.
+if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ)
+  add_test(NAME tools.morva_attr.installed
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+                   -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/morva_attr_install_check
+                   -P ${MORVA_ATTR_PROGRAM_DIR}/check_installed.cmake)
+  set_tests_properties(tools.morva_attr.installed PROPERTIES LABELS tools)
+endif()
