@@ -58,7 +58,7 @@ void apply_on_tree(DDM_DB* db, GTN_CONSTRAINT_STMT* stmt) {
 GTN_CONSTRAINT_STMT* new_global_stmt(DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable) {
   GTN_CONSTRAINT_STMT* stmt = GTN_CONSTRAINT_STMT_MANAGER::get().create(db, GLOBAL_COMMAND, "", 0);
   MORVA_DDM_ASSERT(stmt, "stmt");
-  // A code the settings catalogue does not know has no name: the argument stays empty.
+  // A settings model that knows no name for the code gives null: the argument stays empty.
   const char* name = acf_get_variable_user_name(variable);
   stmt->add_string_arg("-name", name ? name : "");
   return stmt;

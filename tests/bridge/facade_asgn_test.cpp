@@ -221,12 +221,12 @@ TEST_F(FACADE_ASGN_TEST, AddedStringGlobalsCarryTheirArgumentsInKeyOrder) {
   EXPECT_EQ(MORVA_DDM_WRAPPER::get_global_string_assignment(VAR_A, "", ACF_SECTION_TYPE_NONE), "w");
 }
 
-TEST_F(FACADE_ASGN_TEST, ASettingWithoutNameGivesAStatementWithAnEmptyName) {
+TEST_F(FACADE_ASGN_TEST, ASettingTheCatalogueLacksIsNamedByItsCode) {
   DDM_DB* db = open_ddm();
   const auto unknown = static_cast<ACF_VARIABLE_TYPE_ENUM>(987654);
-  ASSERT_EQ(acf_get_variable_user_name(unknown), nullptr);
   MORVA_DDM_WRAPPER::add_global_string_assignment_with_arguments(unknown, "v", {}, false, false);
-  EXPECT_EQ(db->get_constraint_stmts().at(0)->find_arg("-name")->get_value_as_string(), "");
+  EXPECT_EQ(db->get_constraint_stmts().at(0)->find_arg("-name")->get_value_as_string(),
+            "ACF_VARIABLE_987654");
 }
 
 TEST_F(FACADE_ASGN_TEST, AddedBoolGlobalsCarryProperties) {
