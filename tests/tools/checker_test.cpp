@@ -1,0 +1,93 @@
+//------------------------------------------------------------------------------
+// checker_test.cpp
+// The checker drives the elaboration context: results per attribute, instance names as
+// targets, and an internal error of the library that ends only its own check.
+//------------------------------------------------------------------------------
+#include "morva_attr_checker.h"
+
+#include "morva_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+MORVA_ATTR_SITE site(const std::string& text, MORVA_ATTR_KIND kind = MORVA_ATTR_KIND::ENTITY,
+                     const std::string& instance = "") {
+  MORVA_ATTR_SITE site;
+  site.file = "design.v";
+  site.line = 4;
+  site.column = 9;
+  site.kind = kind;
+  site.entity = "top";
+  site.instance = instance;
+  site.text = text;
+  return site;
+}
+
+class MorvaAttrChecker : public MORVA_TEST {};
+
+TEST_F(MorvaAttrChecker, EachResultHoldsOnlyItsOwnAssignmentsAndMessages) {
+  MORVA_ATTR_CHECKER checker;
+  MORVA_ATTR_RESULT first = checker.check(site("-name KEEP_HIERARCHY on; -name NO_SUCH 1"));
+  MORVA_ATTR_RESULT second = checker.check(site("MAX_FANOUT = 3"));
+
+  EXPECT_TRUE(first.accepted);
+  ASSERT_EQ(first.assignments.size(), 1u);
+  EXPECT_EQ(first.assignments[0].name, "KEEP_HIERARCHY");
+  EXPECT_EQ(first.assignments[0].code, 1003);
+  ASSERT_EQ(first.messages.size(), 1u);
+  EXPECT_EQ(first.messages[0].id, 271000u);
+  EXPECT_EQ(first.messages[0].file, "design.v");
+  EXPECT_EQ(first.messages[0].line, 4);
+  EXPECT_EQ(first.messages[0].column, 9);
+
+  ASSERT_EQ(second.assignments.size(), 1u);
+  EXPECT_EQ(second.assignments[0].name, "MAX_FANOUT");
+  EXPECT_TRUE(second.messages.empty());
+}
+
+TEST_F(MorvaAttrChecker, InstanceAttributeTargetsTheInstance) {
+  MORVA_ATTR_CHECKER checker;
+  MORVA_ATTR_RESULT result =
+      checker.check(site("-name DONT_TOUCH on", MORVA_ATTR_KIND::INSTANCE, "u_core"));
+  EXPECT_TRUE(result.accepted);
+  ASSERT_EQ(result.assignments.size(), 1u);
+  EXPECT_EQ(result.assignments[0].target, "u_core");
+  EXPECT_FALSE(result.assignments[0].source);
+}
+
+TEST_F(MorvaAttrChecker, FailedParseRegistersNothing) {
+  MORVA_ATTR_CHECKER checker;
+  MORVA_ATTR_RESULT result = checker.check(site("KEEP_HIERARCHY = on; x"));
+  EXPECT_FALSE(result.accepted);
+  EXPECT_TRUE(result.assignments.empty());
+  ASSERT_EQ(result.messages.size(), 2u);
+  EXPECT_EQ(result.messages[0].id, 271004u); // the syntax error
+  EXPECT_EQ(result.messages[1].id, 271012u); // the attribute that failed
+}
+
+TEST_F(MorvaAttrChecker, InternalErrorEndsOnlyItsOwnCheck) {
+  cfg_set_switch("morva_enable_hex_pragmas", true);
+  MORVA_ATTR_CHECKER checker;
+  MORVA_ATTR_RESULT broken = checker.check(site("USER_NOTE = hextoasciiidentifier6"));
+  EXPECT_FALSE(broken.accepted);
+  EXPECT_TRUE(broken.assignments.empty());
+  ASSERT_EQ(broken.messages.size(), 1u);
+  EXPECT_EQ(broken.messages[0].type, MSG_POST_TYPE_ERROR);
+  EXPECT_EQ(broken.messages[0].id, 0u);
+  EXPECT_NE(broken.messages[0].text.find("internal error"), std::string::npos);
+
+  MORVA_ATTR_RESULT next = checker.check(site("USER_NOTE = hextoasciiidentifier4849"));
+  EXPECT_TRUE(next.accepted);
+  ASSERT_EQ(next.assignments.size(), 1u);
+  EXPECT_EQ(next.assignments[0].value, "HI");
+}
+
+TEST_F(MorvaAttrChecker, CheckersFollowOneAnother) {
+  for (int i = 0; i < 3; ++i) {
+    MORVA_ATTR_CHECKER checker;
+    EXPECT_TRUE(checker.check(site("KEEP_HIERARCHY = on")).accepted);
+  }
+}
+
+} // namespace

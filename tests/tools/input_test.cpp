@@ -1,0 +1,93 @@
+//------------------------------------------------------------------------------
+// input_test.cpp
+// Reading inputs: whole files, faults that name the input, standard input as one text.
+//------------------------------------------------------------------------------
+#include "morva_attr_input.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A scratch folder for one test, removed afterwards.
+class InputFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_dir =
+        std::filesystem::temp_directory_path() /
+        ("morva_attr_input_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  std::string write(const std::string& name, const std::string& contents) {
+    std::string path = (m_dir / name).string();
+    std::ofstream(path, std::ios::binary) << contents;
+    return path;
+  }
+
+  std::filesystem::path m_dir;
+};
+
+TEST_F(InputFiles, ReadsTheWholeFileUnchanged) {
+  std::string contents = "module m;\r\nendmodule\n\n";
+  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(write("m.v", contents));
+  EXPECT_TRUE(text.ok);
+  EXPECT_EQ(text.text, contents);
+}
+
+TEST_F(InputFiles, EmptyFileIsReadable) {
+  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(write("e.v", ""));
+  EXPECT_TRUE(text.ok);
+  EXPECT_EQ(text.text, "");
+}
+
+TEST_F(InputFiles, FaultsNameTheInput) {
+  std::string missing = (m_dir / "missing.v").string();
+  std::string binary = write("b.v", std::string("module\0m;", 9));
+  struct {
+    std::string path;
+    std::string fault;
+  } cases[] = {
+      {missing, missing + ": No such file or directory"},
+      {m_dir.string(), m_dir.string() + ": is a directory"},
+      {binary, binary + ": is not a text file (it holds NUL bytes)"},
+  };
+  for (const auto& row : cases) {
+    MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(row.path);
+    EXPECT_FALSE(text.ok) << row.path;
+    EXPECT_EQ(text.error, row.fault);
+  }
+}
+
+TEST(StandardInput, DropsOneFinalLineEnd) {
+  struct {
+    std::string in;
+    std::string text;
+  } cases[] = {
+      {"-name X on\n", "-name X on"},
+      {"-name X on\r\n", "-name X on"},
+      {"X = 1\n\n", "X = 1\n"},
+      {"", ""},
+      {"a\nb", "a\nb"},
+  };
+  for (const auto& row : cases) {
+    std::istringstream in(row.in);
+    MORVA_ATTR_INPUT_TEXT text = morva_attr_read_attribute_stream(in, "<stdin>");
+    EXPECT_TRUE(text.ok);
+    EXPECT_EQ(text.text, row.text);
+  }
+}
+
+TEST(StandardInput, NulBytesAreAFault) {
+  std::istringstream in(std::string("X\0 = 1", 6));
+  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_attribute_stream(in, "<stdin>");
+  EXPECT_FALSE(text.ok);
+  EXPECT_EQ(text.error, "<stdin>: is not text (it holds NUL bytes)");
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+//------------------------------------------------------------------------------
+// morva_attr_checker.cpp
+//------------------------------------------------------------------------------
+#include "morva_attr_checker.h"
+
+#include "morva_attr_project.h"
+
+#include "morva_system_export.h"
+
+#include "acf/acf.h"
+
+namespace {
+
+// Collects the errors and warnings posted while it lives; debug texts are not kept.
+class MESSAGE_COLLECTOR {
+public:
+  explicit MESSAGE_COLLECTOR(std::vector<MSG_RECORD>& out)
+      : m_handle(msg_add_listener([&out](const MSG_RECORD& record) {
+          if (record.type != MSG_POST_TYPE_DEBUG)
+            out.push_back(record);
+        })) {}
+  ~MESSAGE_COLLECTOR() { msg_remove_listener(m_handle); }
+  MESSAGE_COLLECTOR(const MESSAGE_COLLECTOR&) = delete;
+  MESSAGE_COLLECTOR& operator=(const MESSAGE_COLLECTOR&) = delete;
+
+private:
+  int m_handle;
+};
+
+// While it lives, an internal-error report of the library throws instead of aborting, so
+// that one attribute that trips the library cannot end the whole run.
+class INTERNAL_ERROR_AS_EXCEPTION {
+public:
+  INTERNAL_ERROR_AS_EXCEPTION() : m_previous(MSG_INTERNAL_ERROR::throw_on_report()) {}
+  ~INTERNAL_ERROR_AS_EXCEPTION() { MSG_INTERNAL_ERROR::set_handler(m_previous); }
+  INTERNAL_ERROR_AS_EXCEPTION(const INTERNAL_ERROR_AS_EXCEPTION&) = delete;
+  INTERNAL_ERROR_AS_EXCEPTION& operator=(const INTERNAL_ERROR_AS_EXCEPTION&) = delete;
+
+private:
+  MSG_INTERNAL_ERROR::HANDLER m_previous;
+};
+
+// The error that stands for an internal error of the library met while checking `site`.
+MSG_RECORD internal_error_record(const MORVA_ATTR_SITE& site,
+                                 const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+  MSG_RECORD record;
+  record.type = MSG_POST_TYPE_ERROR;
+  record.text = "the synthesis library stopped with an internal error on this attribute: \"" +
+                error.condition + "\" (" + error.group + " " + error.source + ":" +
+                std::to_string(error.line) + ")";
+  record.file = site.file;
+  record.line = site.line;
+  record.column = site.column;
+  return record;
+}
+
+std::optional<std::string> copy_of(const char* text) {
+  return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+MORVA_ATTR_ASSIGNMENT copy_of(const MORVA_ASGN_TYPE& record) {
+  MORVA_ATTR_ASSIGNMENT assignment;
+  const char* name = acf_get_variable_user_name(record.type);
+  assignment.name = name ? name : std::to_string(static_cast<int>(record.type));
+  assignment.code = static_cast<int>(record.type);
+  assignment.value = copy_of(record.value);
+  assignment.source = copy_of(record.source);
+  assignment.target = copy_of(record.target);
+  assignment.section = copy_of(record.section);
+  return assignment;
+}
+
+// Hands the text of `site` to `context` as an entity or instance attribute placed at the
+// site; true when the registration succeeded. The one place where texts enter the library.
+bool register_attribute(MORVA_ELAB_INFO_CORE& context, const MORVA_ATTR_SITE& site) {
+  // The context takes the location and destroys it.
+  auto* location = new MSG_TEXT_LOCATION_SCHEMA(site.file.c_str(), site.line, site.column);
+  if (site.kind == MORVA_ATTR_KIND::INSTANCE)
+    return context.register_instance_internal_option(site.instance.c_str(), site.text.c_str(),
+                                                     location, nullptr);
+  return context.register_entity_internal_option(site.text.c_str(), location, nullptr);
+}
+
+// The assignments `context` registered, copied out.
+std::vector<MORVA_ATTR_ASSIGNMENT> exported_assignments(const MORVA_ELAB_INFO_CORE& context) {
+  std::vector<MORVA_ATTR_ASSIGNMENT> assignments;
+  if (const MORVA_ASGN_LIST* list = context.export_assignment())
+    for (const MORVA_ASGN_TYPE& record : *list)
+      assignments.push_back(copy_of(record));
+  return assignments;
+}
+
+} // namespace
+
+MORVA_ATTR_CHECKER::MORVA_ATTR_CHECKER() : m_string_table(new MORVA_STRING_TABLE) {
+  MORVA_INITIALIZER::initialize(m_string_table.get());
+  m_project.reset(new MORVA_ATTR_PROJECT);
+}
+
+// The project goes first: its wrappers are the library's until the library stops.
+MORVA_ATTR_CHECKER::~MORVA_ATTR_CHECKER() {
+  m_project.reset();
+  MORVA_INITIALIZER::uninitialize();
+}
+
+bool MORVA_ATTR_CHECKER::load_settings(const std::string& path, std::string& error) {
+  return acf_load_catalogue_file(path, &error);
+}
+
+MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(const MORVA_ATTR_SITE& site) {
+  MORVA_ATTR_RESULT result;
+  result.site = site;
+  try {
+    INTERNAL_ERROR_AS_EXCEPTION guard;
+    MESSAGE_COLLECTOR collector(result.messages);
+    MORVA_ELAB_INFO_CORE context;
+    m_project->initialize_context(context, site, *m_string_table);
+    result.accepted = register_attribute(context, site);
+    result.assignments = exported_assignments(context);
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+    result.accepted = false;
+    result.assignments.clear();
+    result.messages.push_back(internal_error_record(site, error));
+  }
+  return result;
+}

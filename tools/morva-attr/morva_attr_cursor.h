@@ -1,0 +1,83 @@
+//------------------------------------------------------------------------------
+// morva_attr_cursor.h
+// A read position in a source text that knows its line and column.
+//------------------------------------------------------------------------------
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+/// A position in a source text with its 1-based line and byte column.
+///
+/// Invariants: `m_offset <= m_text.size()`; a line feed ends a line (a carriage return is
+/// an ordinary character, so CR LF files count lines like LF files). Cheap to copy, so a
+/// reader looks ahead on a copy and drops it when the guess was wrong.
+class MORVA_ATTR_CURSOR {
+public:
+  explicit MORVA_ATTR_CURSOR(std::string_view text) : m_text(text) {}
+
+  /// True when every character was taken.
+  bool at_end() const { return m_offset >= m_text.size(); }
+  /// The character `ahead` places further on, or NUL past the end.
+  char peek(std::size_t ahead = 0) const {
+    return m_offset + ahead < m_text.size() ? m_text[m_offset + ahead] : '\0';
+  }
+  /// Takes the current character (NUL at the end, without moving).
+  char take() {
+    if (at_end())
+      return '\0';
+    char c = m_text[m_offset++];
+    if (c == '\n') {
+      ++m_line;
+      m_column = 1;
+    } else {
+      ++m_column;
+    }
+    return c;
+  }
+  /// Takes `count` characters.
+  void skip(std::size_t count) {
+    while (count-- > 0 && !at_end())
+      take();
+  }
+
+  /// Skips white space, line comments opened by the two characters `line_comment` and
+  /// "/* */" block comments. Returns false when a block comment runs to the end of the
+  /// text; `open_line` and `open_column` then give where it was opened.
+  bool skip_blanks_and_comments(const char* line_comment, int& open_line, int& open_column) {
+    for (;;) {
+      char c = peek();
+      if (at_end())
+        return true;
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+        take();
+      } else if (c == line_comment[0] && peek(1) == line_comment[1]) {
+        while (!at_end() && peek() != '\n')
+          take();
+      } else if (c == '/' && peek(1) == '*') {
+        open_line = m_line;
+        open_column = m_column;
+        skip(2);
+        while (!at_end() && !(peek() == '*' && peek(1) == '/'))
+          take();
+        if (at_end())
+          return false;
+        skip(2);
+      } else {
+        return true;
+      }
+    }
+  }
+
+  int line() const { return m_line; }
+  int column() const { return m_column; }
+  std::size_t offset() const { return m_offset; }
+  /// The text from `begin` to the current position.
+  std::string_view since(std::size_t begin) const { return m_text.substr(begin, m_offset - begin); }
+
+private:
+  std::string_view m_text;
+  std::size_t m_offset = 0;
+  int m_line = 1;
+  int m_column = 1;
+};

@@ -1,0 +1,48 @@
+//------------------------------------------------------------------------------
+// morva_attr_options.h
+// The command line of morva-attr.
+//------------------------------------------------------------------------------
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// One thing to check, in command-line order.
+struct MORVA_ATTR_INPUT {
+  enum class KIND {
+    TEXT,  ///< an attribute text given with -e
+    STDIN, ///< "-": standard input as one attribute text
+    FILE,  ///< a Verilog or VHDL source
+  };
+  KIND kind = KIND::FILE;
+  std::string value; ///< the text (TEXT) or the path (FILE); empty for STDIN
+};
+
+/// What the command line asks for.
+///
+/// Invariants: at most one STDIN input; `instance`, when set, is not empty.
+struct MORVA_ATTR_OPTIONS {
+  std::vector<MORVA_ATTR_INPUT> inputs;               ///< in command-line order
+  std::optional<std::string> instance;                ///< --instance: -e and "-" on this instance
+  std::optional<std::string> settings;                ///< --settings: catalogue file
+  std::vector<std::pair<std::string, bool>> switches; ///< --cfg NAME=on|off, in order
+  bool json = false;                                  ///< --json
+  bool quiet = false;                                 ///< --quiet
+  bool help = false;                                  ///< --help
+  bool version = false;                               ///< --version
+};
+
+/// The options, or what is wrong with the command line.
+struct MORVA_ATTR_COMMAND_LINE {
+  MORVA_ATTR_OPTIONS options; ///< valid when `error` is empty
+  std::string error;          ///< the usage fault, empty when the line is good
+};
+
+/// Reads the arguments after the program name. "--name=value" and "--name value" are both
+/// accepted; "--" ends the options.
+MORVA_ATTR_COMMAND_LINE morva_attr_parse_command_line(const std::vector<std::string>& args);
+
+/// The text of --help.
+std::string morva_attr_usage();

@@ -1,0 +1,53 @@
+//------------------------------------------------------------------------------
+// morva_attr_project.h
+// The small in-memory project in which morva-attr elaborates: one hierarchy-database
+// namespace with a source file and an entity for each design entity the attributes are on.
+//------------------------------------------------------------------------------
+#pragma once
+
+#include "morva_attr_source_reader.h"
+
+#include "morva_elab_types.h"
+
+#include "cmp/cmp_facade.h"
+#include "hdb/hdb_namespace.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+class MORVA_ENTITY;
+class MORVA_ELAB_INFO_CORE;
+class MORVA_STRING_TABLE;
+
+/// A project of the hierarchy-database flow, made the compiler facade's current one for
+/// its lifetime, whose entities are created on first use.
+///
+/// Invariants: every entity wrapper it handed out is enrolled in the library's registry and
+/// stays valid until the project is destroyed, which deletes the wrappers before the
+/// namespace they point into; one project exists at a time (it owns the facade slot).
+class MORVA_ATTR_PROJECT {
+public:
+  /// An empty project named "morva-attr", made current.
+  MORVA_ATTR_PROJECT();
+  /// Deletes the wrappers, restores the facade slot and frees the project.
+  ~MORVA_ATTR_PROJECT();
+  MORVA_ATTR_PROJECT(const MORVA_ATTR_PROJECT&) = delete;
+  MORVA_ATTR_PROJECT& operator=(const MORVA_ATTR_PROJECT&) = delete;
+
+  /// Initializes `context` for the entity that `site` is on or inside (created in the
+  /// project with the site's file when it is new), with `string_table` for its texts.
+  void initialize_context(MORVA_ELAB_INFO_CORE& context, const MORVA_ATTR_SITE& site,
+                          MORVA_STRING_TABLE& string_table);
+
+private:
+  MORVA_ENTITY* entity_for(const MORVA_ATTR_SITE& site);
+
+  HDB_NAMESPACE m_namespace;
+  CMP_FACADE m_facade;
+  CMP_FACADE* m_previous_facade;
+  MORVA_MSG_LOCATION_MAP m_msg_location_map;
+  MORVA_GROUP_MAP m_group_map;
+  MORVA_DEFAULT_VALUE_LIST m_default_value_list;
+  std::map<std::pair<std::string, std::string>, MORVA_ENTITY*> m_entities; // (file, name)
+};

@@ -1,0 +1,370 @@
+//------------------------------------------------------------------------------
+// morva_attr_vhdl_reader.cpp
+// Reads the tovari_attribute texts of VHDL sources: the attribute specifications
+//   attribute tovari_attribute of NAME : entity is "...";
+//   attribute tovari_attribute of LABEL, ... : label is "..." & "...";
+// The lexer knows comments (also VHDL-2008 block comments), strings with doubled quotes,
+// character literals apart from the attribute tick, and extended identifiers.
+//------------------------------------------------------------------------------
+#include "morva_attr_cursor.h"
+#include "morva_attr_scan_builder.h"
+
+#include <cctype>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+enum class TOKEN_KIND {
+  END,
+  IDENTIFIER, ///< basic or extended identifier, reserved words included
+  STRING,     ///< string literal, decoded
+  CHARACTER,  ///< character literal such as '"'
+  PUNCT,      ///< one other character
+  OTHER,      ///< numbers
+};
+
+struct TOKEN {
+  TOKEN_KIND kind = TOKEN_KIND::END;
+  std::string text;          ///< as written (strings: decoded)
+  std::string lower;         ///< basic identifiers: lower case, for comparing
+  MORVA_ATTR_POSITION start; ///< first character of the token
+  MORVA_ATTR_POSITION body;  ///< strings: first character after the opening quote
+  bool terminated = true;    ///< strings and extended identifiers: closing mark found
+};
+
+char lower_char(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool is_letter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c));
+}
+
+bool is_identifier_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Reserved words after which a quote opens a character literal, not an attribute name
+// ("when '1'", "else '0'"). A quote after any other identifier is the attribute tick.
+bool is_reserved(const std::string& lower) {
+  static const std::unordered_set<std::string> words = {
+      "abs",    "and",  "assert", "case",   "downto", "else", "elsif",    "exit",   "if",
+      "in",     "is",   "mod",    "nand",   "next",   "nor",  "not",      "null",   "or",
+      "others", "out",  "rem",    "report", "return", "rol",  "ror",      "select", "severity",
+      "sla",    "sll",  "sra",    "srl",    "then",   "to",   "until",    "wait",   "when",
+      "while",  "with", "xnor",   "xor",    "begin",  "loop", "generate", "force",  "release",
+  };
+  return words.count(lower) != 0;
+}
+
+//------------------------------------------------------------------------------
+// Lexer
+//------------------------------------------------------------------------------
+
+class VHDL_LEXER {
+public:
+  VHDL_LEXER(std::string_view source, MORVA_ATTR_SCAN_BUILDER& scan)
+      : m_cursor(source), m_scan(scan) {}
+
+  TOKEN next() {
+    skip_blanks_and_comments();
+    TOKEN token;
+    token.start = {m_cursor.line(), m_cursor.column()};
+    if (m_cursor.at_end())
+      return remember(token);
+    char c = m_cursor.peek();
+    if (c == '"')
+      read_string(token);
+    else if (is_letter(c))
+      read_identifier(token);
+    else if (c == '\\')
+      read_extended_identifier(token);
+    else if (std::isdigit(static_cast<unsigned char>(c)))
+      read_number(token);
+    else if (c == '\'' && m_cursor.peek(2) == '\'' && !tick_allowed())
+      read_character(token);
+    else
+      read_punct(token);
+    return remember(token);
+  }
+
+private:
+  TOKEN remember(TOKEN& token) {
+    m_previous_kind = token.kind;
+    m_previous_text = token.kind == TOKEN_KIND::PUNCT ? token.text : token.lower;
+    return std::move(token);
+  }
+
+  // A quote right after a name, ")" or "]" is the attribute tick ("s'length",
+  // "t'('0')"); elsewhere it opens a character literal.
+  bool tick_allowed() const {
+    if (m_previous_kind == TOKEN_KIND::IDENTIFIER)
+      return !is_reserved(m_previous_text);
+    if (m_previous_kind == TOKEN_KIND::PUNCT)
+      return m_previous_text == ")" || m_previous_text == "]";
+    return false;
+  }
+
+  void skip_blanks_and_comments() {
+    MORVA_ATTR_POSITION open;
+    if (!m_cursor.skip_blanks_and_comments("--", open.line, open.column))
+      m_scan.add_note(open, "unterminated comment");
+  }
+
+  void read_identifier(TOKEN& token) {
+    token.kind = TOKEN_KIND::IDENTIFIER;
+    std::size_t begin = m_cursor.offset();
+    while (is_identifier_char(m_cursor.peek()))
+      m_cursor.take();
+    token.text = std::string(m_cursor.since(begin));
+    for (char c : token.text)
+      token.lower += lower_char(c);
+  }
+
+  // "\a b\" with "\\" for a backslash inside; kept as written, since extended identifiers
+  // are case sensitive. `lower` stays empty, so it never matches a reserved word.
+  void read_extended_identifier(TOKEN& token) {
+    token.kind = TOKEN_KIND::IDENTIFIER;
+    std::size_t begin = m_cursor.offset();
+    m_cursor.take();
+    token.terminated = false;
+    while (!m_cursor.at_end() && m_cursor.peek() != '\n') {
+      char c = m_cursor.take();
+      if (c != '\\')
+        continue;
+      if (m_cursor.peek() != '\\') {
+        token.terminated = true;
+        break;
+      }
+      m_cursor.take();
+    }
+    token.text = std::string(m_cursor.since(begin));
+    if (!token.terminated)
+      m_scan.add_note(token.start, "unterminated extended identifier");
+  }
+
+  // Decimal and based literals ("16#FF#", "2#1010#E3", "1.5e-3"); only skipped.
+  void read_number(TOKEN& token) {
+    token.kind = TOKEN_KIND::OTHER;
+    std::size_t begin = m_cursor.offset();
+    while (is_identifier_char(m_cursor.peek()) || m_cursor.peek() == '#' ||
+           (m_cursor.peek() == '.' && std::isdigit(static_cast<unsigned char>(m_cursor.peek(1)))))
+      m_cursor.take();
+    token.text = std::string(m_cursor.since(begin));
+  }
+
+  void read_punct(TOKEN& token) {
+    token.kind = TOKEN_KIND::PUNCT;
+    token.text = std::string(1, m_cursor.take());
+  }
+
+  void read_character(TOKEN& token) {
+    token.kind = TOKEN_KIND::CHARACTER;
+    m_cursor.take();
+    token.text = std::string(1, m_cursor.take());
+    m_cursor.take();
+  }
+
+  // A doubled quote stands for one quote; a line end before the closing quote ends the
+  // literal with a note.
+  void read_string(TOKEN& token) {
+    token.kind = TOKEN_KIND::STRING;
+    m_cursor.take();
+    token.body = {m_cursor.line(), m_cursor.column()};
+    for (;;) {
+      if (m_cursor.at_end() || m_cursor.peek() == '\n') {
+        token.terminated = false;
+        m_scan.add_note(token.start, "unterminated string literal");
+        return;
+      }
+      char c = m_cursor.take();
+      if (c == '"') {
+        if (m_cursor.peek() != '"')
+          return;
+        m_cursor.take();
+      }
+      token.text += c;
+    }
+  }
+
+  MORVA_ATTR_CURSOR m_cursor;
+  MORVA_ATTR_SCAN_BUILDER& m_scan;
+  TOKEN_KIND m_previous_kind = TOKEN_KIND::END;
+  std::string m_previous_text;
+};
+
+//------------------------------------------------------------------------------
+// Parser
+//------------------------------------------------------------------------------
+
+bool is_word(const TOKEN& token, const char* word) {
+  return token.kind == TOKEN_KIND::IDENTIFIER && token.lower == word;
+}
+
+bool is_punct(const TOKEN& token, const char* text) {
+  return token.kind == TOKEN_KIND::PUNCT && token.text == text;
+}
+
+// One name of an attribute specification's entity list.
+struct NAMED {
+  std::string name;
+  MORVA_ATTR_POSITION start;
+};
+
+class VHDL_READER {
+public:
+  VHDL_READER(const std::string& file, std::string_view source)
+      : m_scan(file), m_lexer(source, m_scan) {}
+
+  MORVA_ATTR_SCAN read() {
+    TOKEN token = m_lexer.next();
+    while (token.kind != TOKEN_KIND::END) {
+      if (is_word(token, "attribute"))
+        token = read_attribute();
+      else if (is_word(token, "entity"))
+        token = read_entity_header();
+      else if (is_word(token, "architecture"))
+        token = read_architecture_header();
+      else
+        token = m_lexer.next();
+    }
+    return m_scan.take();
+  }
+
+private:
+  // "entity NAME is": NAME encloses what follows. ("entity work.e" in an instantiation
+  // has no "is" after the name.)
+  TOKEN read_entity_header() {
+    TOKEN name = m_lexer.next();
+    if (name.kind != TOKEN_KIND::IDENTIFIER)
+      return name;
+    TOKEN token = m_lexer.next();
+    if (is_word(token, "is"))
+      m_entity = name.text;
+    return token;
+  }
+
+  // "architecture A of NAME is": NAME encloses what follows.
+  TOKEN read_architecture_header() {
+    TOKEN token = m_lexer.next();
+    if (token.kind != TOKEN_KIND::IDENTIFIER)
+      return token;
+    token = m_lexer.next();
+    if (!is_word(token, "of"))
+      return token;
+    TOKEN name = m_lexer.next();
+    if (name.kind != TOKEN_KIND::IDENTIFIER)
+      return name;
+    token = m_lexer.next();
+    if (is_word(token, "is"))
+      m_entity = name.text;
+    return token;
+  }
+
+  // After "attribute": a specification of tovari_attribute, or anything else (then the
+  // token where reading stopped is returned).
+  TOKEN read_attribute() {
+    TOKEN token = m_lexer.next();
+    if (!is_word(token, MORVA_ATTR_NAME))
+      return token;
+    MORVA_ATTR_POSITION start = token.start;
+    token = m_lexer.next();
+    if (!is_word(token, "of"))
+      return token; // the declaration "attribute tovari_attribute : string;"
+    std::vector<NAMED> names;
+    token = read_entity_names(names);
+    if (!is_punct(token, ":"))
+      return token;
+    TOKEN entity_class = m_lexer.next();
+    token = m_lexer.next();
+    if (entity_class.kind != TOKEN_KIND::IDENTIFIER || !is_word(token, "is"))
+      return token;
+    MORVA_ATTR_POSITION body;
+    std::string text;
+    bool literal = false;
+    token = read_value(body, text, literal);
+    if (!literal) {
+      m_scan.add_note(start, "tovari_attribute value is not a string literal; it is not checked");
+      return token;
+    }
+    attach(start, entity_class, names, body, text);
+    return token;
+  }
+
+  // "NAME {, NAME}" with optional signatures "[...]"; returns the token after the list.
+  TOKEN read_entity_names(std::vector<NAMED>& names) {
+    TOKEN token = m_lexer.next();
+    for (;;) {
+      if (token.kind != TOKEN_KIND::IDENTIFIER)
+        return token;
+      names.push_back(NAMED{token.text, token.start});
+      token = m_lexer.next();
+      if (is_punct(token, "[")) {
+        while (token.kind != TOKEN_KIND::END && !is_punct(token, "]"))
+          token = m_lexer.next();
+        token = m_lexer.next();
+      }
+      if (!is_punct(token, ","))
+        return token;
+      token = m_lexer.next();
+    }
+  }
+
+  // `"..." {& "..."}` up to ";": the literals joined, with the place of the first one's
+  // text. `literal` is false for anything else, which the library cannot be given.
+  TOKEN read_value(MORVA_ATTR_POSITION& body, std::string& text, bool& literal) {
+    literal = true;
+    bool first = true;
+    TOKEN token = m_lexer.next();
+    for (;;) {
+      if (token.kind != TOKEN_KIND::STRING || !token.terminated)
+        literal = false;
+      if (first)
+        body = token.body;
+      first = false;
+      text += token.text;
+      token = m_lexer.next();
+      if (!is_punct(token, "&"))
+        break;
+      token = m_lexer.next();
+    }
+    if (!is_punct(token, ";"))
+      literal = false;
+    return token;
+  }
+
+  void attach(MORVA_ATTR_POSITION start, const TOKEN& entity_class, const std::vector<NAMED>& names,
+              MORVA_ATTR_POSITION body, const std::string& text) {
+    bool on_entity = is_word(entity_class, "entity");
+    if (!on_entity && !is_word(entity_class, "label")) {
+      m_scan.add_note(start, "tovari_attribute on a " + entity_class.lower +
+                                 " is not checked; only entity and label attributes are");
+      return;
+    }
+    for (const NAMED& named : names) {
+      std::string lower;
+      for (char c : named.name)
+        lower += lower_char(c);
+      if (lower == "others" || lower == "all") {
+        m_scan.add_note(named.start, "tovari_attribute of " + lower +
+                                         " is not checked; name the entity or label");
+      } else if (on_entity) {
+        m_scan.add_site(body, MORVA_ATTR_KIND::ENTITY, named.name, "", text);
+      } else {
+        m_scan.add_site(body, MORVA_ATTR_KIND::INSTANCE, m_entity, named.name, text);
+      }
+    }
+  }
+
+  MORVA_ATTR_SCAN_BUILDER m_scan;
+  VHDL_LEXER m_lexer;
+  std::string m_entity; // the entity of the unit being read
+};
+
+} // namespace
+
+MORVA_ATTR_SCAN morva_attr_read_vhdl(const std::string& file, std::string_view source) {
+  return VHDL_READER(file, source).read();
+}
