@@ -166,6 +166,8 @@ public:
   /// @}
 
 private:
+  // The compiler facade; a record made without one is an internal error here.
+  const CMP_FACADE& facade() const;
   // Bit `bit` of the facade's flag word.
   bool facade_flag(unsigned bit) const;
 

@@ -3,6 +3,7 @@
 // dependencies, exports and read queries.
 #include "morva_elab_info_core.h"
 
+#include "morva_global_option.h"
 #include "morva_internal_error.h"
 #include "morva_msgs.h"
 #include "morva_pragma_parser.h"
@@ -306,6 +307,5 @@ HDB_OPTION* MORVA_ELAB_INFO_CORE::get_global_assignment(ACF_SECTION_TYPE_ENUM se
                                                         ACF_VARIABLE_TYPE_ENUM setting) const {
   HDB_NAMESPACE* action_pt_inst = facade().get_action_point_instance();
   MORVA_ASSERT(action_pt_inst != nullptr);
-  HDB_SECTION* found = action_pt_inst->find_section(section, "");
-  return found ? HDB_OPTION::get_option(found, setting, true, OPTION_PROCESSING_FLAGS) : nullptr;
+  return morva_find_global_option(action_pt_inst, section, setting);
 }

@@ -2,6 +2,7 @@
 // and the default bodies of the elaboration context interface.
 #include "morva_root.h"
 
+#include "morva_global_option.h"
 #include "morva_internal_error.h"
 
 #include "cmp/cmp_facade.h"
@@ -38,20 +39,25 @@ MORVA_ANALYZE_INFO::MORVA_ANALYZE_INFO(std::list<MORVA_ENTITY*>* entities,
       m_dependents(dependents), m_facade(facade), m_string_table(string_table),
       m_macro_usage(macro_usage), m_pragma_usage(pragma_usage) {}
 
+const CMP_FACADE& MORVA_ANALYZE_INFO::facade() const {
+  MORVA_ASSERT(m_facade != nullptr);
+  return *m_facade;
+}
+
 std::string MORVA_ANALYZE_INFO::get_project_name() const {
-  return m_facade->get_project_name();
+  return facade().get_project_name();
 }
 
 FIO_PATH MORVA_ANALYZE_INFO::get_project_path() const {
-  return m_facade->get_project_path();
+  return facade().get_project_path();
 }
 
 HDB_NAMESPACE* MORVA_ANALYZE_INFO::get_action_pt_inst() const {
-  return m_facade->get_action_point_instance();
+  return facade().get_action_point_instance();
 }
 
 bool MORVA_ANALYZE_INFO::facade_flag(unsigned bit) const {
-  return (m_facade->get_flags() >> bit) & 1u;
+  return (facade().get_flags() >> bit) & 1u;
 }
 
 bool MORVA_ANALYZE_INFO::is_create_default_include_file() const {
@@ -77,9 +83,12 @@ bool MORVA_ANALYZE_INFO::is_create_xml_interface_file() const {
 HDB_OPTION* MORVA_ANALYZE_INFO::get_global_assignment(ACF_SECTION_TYPE_ENUM section,
                                                       ACF_VARIABLE_TYPE_ENUM setting) const {
   HDB_NAMESPACE* action_pt_inst = get_action_pt_inst();
-  if (!action_pt_inst)
-    return nullptr;
-  // Section kinds are 8 bits wide in the hierarchy database.
+  return action_pt_inst ? morva_find_global_option(action_pt_inst, section, setting) : nullptr;
+}
+
+HDB_OPTION* morva_find_global_option(HDB_NAMESPACE* action_pt_inst, ACF_SECTION_TYPE_ENUM section,
+                                     ACF_VARIABLE_TYPE_ENUM setting) {
+  MORVA_ASSERT(action_pt_inst != nullptr);
   const auto kind = static_cast<ACF_SECTION_TYPE_ENUM>(static_cast<unsigned char>(section));
   HDB_SECTION* found = action_pt_inst->find_section(kind, "");
   return found ? HDB_OPTION::get_option(found, setting, true,

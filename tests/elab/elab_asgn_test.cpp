@@ -261,4 +261,45 @@ TEST_F(AsgnTest, AnalyzeInfoAnswersFromTheFacade) {
   }
 }
 
+// Both variants read global settings the same way: section kinds are 8 bits wide in the
+// hierarchy database, so a kind is matched by its low 8 bits.
+TEST_F(AsgnTest, GlobalSettingsAreFoundAlikeByTheAnalysisRecordAndTheContext) {
+  HDB_NAMESPACE action_point("ap");
+  action_point.create_section(ACF_SECTION_TYPE_SOURCE_COMPONENT, "")
+      ->add_option(PRESERVE_REGISTER, "ON");
+  CMP_FACADE facade;
+  facade.set_action_point_instance(&action_point);
+  MORVA_ANALYZE_INFO info(nullptr, nullptr, nullptr, nullptr, nullptr, &facade, &m_table, nullptr,
+                          nullptr);
+  MORVA_ELAB_INFO_CORE context;
+  context.initialize(nullptr, nullptr, nullptr, nullptr, nullptr, &action_point, &m_table, &facade,
+                     nullptr, nullptr);
+  const struct {
+    int section;
+    ACF_VARIABLE_TYPE_ENUM setting;
+    bool found;
+  } cases[] = {
+      {ACF_SECTION_TYPE_SOURCE_COMPONENT, PRESERVE_REGISTER, true},
+      {ACF_SECTION_TYPE_SOURCE_COMPONENT + 256, PRESERVE_REGISTER, true},
+      {ACF_SECTION_TYPE_SOURCE_COMPONENT + 1, PRESERVE_REGISTER, false},
+      {ACF_SECTION_TYPE_SOURCE_COMPONENT, MAX_FANOUT, false},
+  };
+  for (const auto& c : cases) {
+    const auto section = static_cast<ACF_SECTION_TYPE_ENUM>(c.section);
+    HDB_OPTION* from_info = info.get_global_assignment(section, c.setting);
+    EXPECT_EQ(from_info != nullptr, c.found) << c.section;
+    EXPECT_EQ(context.get_global_assignment(section, c.setting), from_info) << c.section;
+  }
+}
+
+TEST_F(AsgnTest, AnalyzeInfoWithoutAFacadeIsAnInternalError) {
+  MORVA_ANALYZE_INFO info(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &m_table, nullptr,
+                          nullptr);
+  EXPECT_INTERNAL_ERROR(info.get_project_name(), "m_facade != nullptr");
+  EXPECT_INTERNAL_ERROR(info.is_create_xml_interface_file(), "m_facade != nullptr");
+  EXPECT_INTERNAL_ERROR(
+      info.get_global_assignment(ACF_SECTION_TYPE_SOURCE_COMPONENT, PRESERVE_REGISTER),
+      "m_facade != nullptr");
+}
+
 } // namespace
