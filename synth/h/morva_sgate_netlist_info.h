@@ -30,8 +30,9 @@
 ///    afterwards (pins inserted later are reached by iteration only); when two pins have
 ///    equal names under an index's ordering, the one inserted first stays;
 ///  - an index never holds a pin that is no longer in the pin list: removing a pin's last
-///    entry also takes it out of both indexes, so a lookup never hands out a pin that its
-///    netlist may since have freed.
+///    entry drops each index holding it, to be built again from the remaining pins on its
+///    next lookup, so a lookup never hands out a pin that its netlist may since have freed,
+///    and a namesake the removed pin shadowed is found again.
 class MORVA_EXPORT MORVA_SGATE_NETLIST_INFO : public CDB_SGATE_NETLIST_INFO {
 public:
   using PIN_LIST = std::list<CDB_SGATE_IO*>;

@@ -54,16 +54,21 @@ void MORVA_SGATE_NETLIST_INFO::remove_boundary_pin(CDB_SGATE_IO* pin_to_remove) 
     m_is_buffer.erase(flag);
     break;
   }
-  // A pin inserted twice is still listed after one removal; otherwise it leaves the
-  // indexes too, since its netlist may free it from now on.
+  // A pin inserted twice is still listed after one removal. Otherwise an index that holds it
+  // is dropped, to be built again from the remaining pins on its next lookup: the removed pin
+  // is never handed out (its netlist may free it), and a namesake it shadowed under the
+  // index's ordering is found again.
   if (std::find(m_pins.begin(), m_pins.end(), pin_to_remove) != m_pins.end())
     return;
-  auto erase_pin = [pin_to_remove](auto& index) {
-    for (auto it = index.begin(); it != index.end();)
-      it = it->second == pin_to_remove ? index.erase(it) : std::next(it);
+  auto drop_if_holding = [pin_to_remove](auto& index) {
+    for (const auto& entry : index)
+      if (entry.second == pin_to_remove) {
+        index.clear();
+        return;
+      }
   };
-  erase_pin(m_exact_index);
-  erase_pin(m_folded_index);
+  drop_if_holding(m_exact_index);
+  drop_if_holding(m_folded_index);
 }
 
 template <typename INDEX>

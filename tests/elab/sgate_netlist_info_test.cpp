@@ -103,6 +103,16 @@ TEST_F(NetlistInfoTest, RemovedPinIsNeverFoundByNameEvenAfterItsNetlistFreedIt) 
   EXPECT_EQ(m_info.get_boundary_pin("B", false), b);
 }
 
+TEST_F(NetlistInfoTest, RemovingAPinUncoversTheNamesakeItShadowed) {
+  CDB_SGATE_IO* lower = add("d");
+  CDB_SGATE_IO* upper = add("D");
+  ASSERT_EQ(m_info.get_boundary_pin("D", false), lower);
+  m_info.remove_boundary_pin(lower);
+  EXPECT_EQ(m_info.get_boundary_pin("D", false), upper);
+  EXPECT_EQ(m_info.get_boundary_pin("d", false), upper);
+  EXPECT_EQ(m_info.get_boundary_pin("d", true), nullptr);
+}
+
 TEST_F(NetlistInfoTest, NullPinsAreInternalErrors) {
   EXPECT_INTERNAL_ERROR(m_info.insert_boundary_pin(nullptr, false), "pin != NULL");
   EXPECT_INTERNAL_ERROR(m_info.remove_boundary_pin(nullptr), "pin_to_remove != NULL");
