@@ -55,15 +55,15 @@ public:
   virtual void set_source_file(MORVA_SRC_FILE* file) = 0;
   /// Sets the location of the entity's declaration (HDB only).
   virtual void set_location(MSG_LOCATION_SCHEMA* location) = 0;
-  /// The wrapper of the entity's source file, made on first request; null when the entity
-  /// has none (the next call asks the database again).
-  virtual MORVA_SRC_FILE* get_file() = 0;
 
-  // --- Names and kind ---
+  // --- Names, file and kind (declared in slot order: front ends call through the table) ---
   /// The entity's name.
   virtual std::string get_name() = 0;
   /// The entity's library.
   virtual std::string get_library() = 0;
+  /// The wrapper of the entity's source file, made on first request; null when the entity
+  /// has none (the next call asks the database again).
+  virtual MORVA_SRC_FILE* get_file() = 0;
   /// The kind of design unit.
   virtual HDB_DESIGN_UNIT::TYPE get_type() = 0;
   /// The text of the kind.
