@@ -462,12 +462,13 @@ public:
   /// The existing source file `file` (library may be null), or null.
   static MORVA_SRC_FILE* source_file_exists(HDB_NAMESPACE* ns, const std::string& file,
                                             const char* library);
-  /// Creates (or finds) the file in the database and returns a new wrapper of it.
+  /// Creates (or finds) the file in the database and returns a new wrapper of it; null in
+  /// the DDM flow when there is no database to create it in (SAS flow before set_ddm_db).
   static MORVA_SRC_FILE* create_and_add_source_file(HDB_NAMESPACE* ns, const FIO_PATH& path,
                                                     FIO_FILE_TYPE type, const std::string& text,
                                                     const char* library, const char* extra,
                                                     MORVA_SRC_FILE_FLAGS flags);
-  /// Creates (or finds) the file of `name` and returns a new wrapper of it.
+  /// Creates (or finds) the file of `name` and returns a new wrapper of it (null as above).
   static MORVA_SRC_FILE* create_and_add_source_file(HDB_NAMESPACE* ns, const char* name,
                                                     HDB_SOURCE_FILE::TYPE type,
                                                     const char* library);
