@@ -55,15 +55,15 @@ public:
   virtual void set_source_file(MORVA_SRC_FILE* file) = 0;
   /// Sets the location of the entity's declaration (HDB only).
   virtual void set_location(MSG_LOCATION_SCHEMA* location) = 0;
-  /// The wrapper of the entity's source file, made on first request; null when the entity
-  /// has none (the next call asks the database again).
-  virtual MORVA_SRC_FILE* get_file() = 0;
 
-  // --- Names and kind ---
+  // --- Names, file and kind (declared in slot order: front ends call through the table) ---
   /// The entity's name.
   virtual std::string get_name() = 0;
   /// The entity's library.
   virtual std::string get_library() = 0;
+  /// The wrapper of the entity's source file, made on first request; null when the entity
+  /// has none (the next call asks the database again).
+  virtual MORVA_SRC_FILE* get_file() = 0;
   /// The kind of design unit.
   virtual HDB_DESIGN_UNIT::TYPE get_type() = 0;
   /// The text of the kind.
@@ -462,12 +462,13 @@ public:
   /// The existing source file `file` (library may be null), or null.
   static MORVA_SRC_FILE* source_file_exists(HDB_NAMESPACE* ns, const std::string& file,
                                             const char* library);
-  /// Creates (or finds) the file in the database and returns a new wrapper of it.
+  /// Creates (or finds) the file in the database and returns a new wrapper of it; null in
+  /// the DDM flow when there is no database to create it in (SAS flow before set_ddm_db).
   static MORVA_SRC_FILE* create_and_add_source_file(HDB_NAMESPACE* ns, const FIO_PATH& path,
                                                     FIO_FILE_TYPE type, const std::string& text,
                                                     const char* library, const char* extra,
                                                     MORVA_SRC_FILE_FLAGS flags);
-  /// Creates (or finds) the file of `name` and returns a new wrapper of it.
+  /// Creates (or finds) the file of `name` and returns a new wrapper of it (null as above).
   static MORVA_SRC_FILE* create_and_add_source_file(HDB_NAMESPACE* ns, const char* name,
                                                     HDB_SOURCE_FILE::TYPE type,
                                                     const char* library);

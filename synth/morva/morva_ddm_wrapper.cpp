@@ -38,9 +38,17 @@ void* src_file_key(MORVA_SRC_FILE* file) {
 template <typename W>
 void register_in(std::unordered_set<W*>& set, std::unordered_map<void*, W*>& index, int& count,
                  W* wrapper, void* key) {
-  set.insert(wrapper);
+  bool inserted = set.insert(wrapper).second;
   ++count;
-  index[key] = wrapper;
+  try {
+    index[key] = wrapper;
+  } catch (...) {
+    // The constructor fails and destroys the wrapper: the set must not keep it.
+    if (inserted)
+      set.erase(wrapper);
+    --count;
+    throw;
+  }
 }
 
 template <typename W>

@@ -213,6 +213,9 @@ MORVA_SRC_FILE* MORVA_DDM_WRAPPER::create_and_add_source_file(
   if (is_ddm_flow()) {
     GTN_SOURCE_FILE* file = GTN_SOURCE_FILE_MANAGER::get().find_or_create(
         get_ddm_db(), type, path.fullpath(), library ? library : "", extra ? extra : "");
+    // The SAS flow before its database is set has nowhere to create the file.
+    if (!file)
+      return nullptr;
     file->set_flags(flags);
     return new MORVA_GTN_SRC_FILE(file);
   }
@@ -227,7 +230,7 @@ MORVA_SRC_FILE* MORVA_DDM_WRAPPER::create_and_add_source_file(HDB_NAMESPACE* ns,
     GTN_SOURCE_FILE* file = GTN_SOURCE_FILE_MANAGER::get().find_or_create(
         get_ddm_db(), HDB_SOURCE_FILE::hdb_type_to_fio_type(type), name ? name : "",
         library ? library : "", "");
-    return new MORVA_GTN_SRC_FILE(file);
+    return file ? new MORVA_GTN_SRC_FILE(file) : nullptr;
   }
   MORVA_DDM_ASSERT(ns, "ns");
   HDB_SOURCE_FILE* file = ns->create_source_file(name, type);

@@ -309,6 +309,19 @@ TEST_F(FACADE_LOOKUP_TEST, CreatingAnExistingFileGivesANewWrapperThatIsFoundFrom
   EXPECT_EQ(db->get_source_files().size(), 2u);
 }
 
+TEST_F(FACADE_LOOKUP_TEST, DdmCreationWithoutADatabaseGivesNoWrapper) {
+  MORVA_DDM_WRAPPER::enable_ddm_flow(true);
+  MORVA_SYNTH_AS_SERVICE::create(); // its database is not set yet
+  EXPECT_EQ(MORVA_DDM_WRAPPER::create_and_add_source_file(nullptr, FIO_PATH("a.v"),
+                                                          FIO_FILE_TYPE_VERILOG, "", "lib", nullptr,
+                                                          MORVA_SRC_FILE_FLAGS(1u << 8)),
+            nullptr);
+  EXPECT_EQ(MORVA_DDM_WRAPPER::create_and_add_source_file(nullptr, "b.vhd",
+                                                          HDB_SOURCE_FILE::TYPE_VHDL, nullptr),
+            nullptr);
+  EXPECT_EQ(enrolled(), 0u);
+}
+
 TEST_F(FACADE_LOOKUP_TEST, HdbCreationWithoutNamespaceIsAnInternalError) {
   EXPECT_INTERNAL_ERROR(MORVA_DDM_WRAPPER::create_and_add_source_file(
                             nullptr, "a.v", HDB_SOURCE_FILE::TYPE_VERILOG, nullptr),
