@@ -15,6 +15,7 @@
 #include "gtn/gtn_managers.h"
 #include "gtn/gtn_parameter.h"
 #include "hdb/hdb_component.h"
+#include "hdb/hdb_component_schema.h"
 #include "hdb/hdb_namespace.h"
 #include "hdb/hdb_parameter.h"
 #include "kcu/kcu_facade_util.h"
@@ -37,6 +38,8 @@ constexpr const char* GOOD_ATTRIBUTE = "-name PRESERVE_REGISTER on";
 constexpr const char* BAD_ATTRIBUTE = "-name MAX_FANOUT";
 constexpr int GOOD_LINE = 12;
 constexpr int BAD_LINE = 14;
+constexpr int INSTANCE_LINE = 16;
+constexpr int ENTITY_LINE = 2;
 constexpr int COLUMN = 7;
 
 //------------------------------------------------------------------------------
@@ -111,22 +114,64 @@ protected:
     EXPECT_EQ(reported.file, SOURCE);
     EXPECT_EQ(reported.line, BAD_LINE);
     EXPECT_EQ(reported.column, COLUMN);
+    capture.clear();
+    EXPECT_TRUE(context.register_instance_internal_option("u_mult", "-name MAX_FANOUT 4",
+                                                          attribute_at(INSTANCE_LINE), nullptr));
+    EXPECT_TRUE(capture.user_messages().empty());
     ASSERT_NE(context.export_assignment(), nullptr);
-    EXPECT_EQ(context.export_assignment()->size(), 1u);
+    EXPECT_EQ(context.export_assignment()->size(), 2u);
   }
 
-  // The list holds exactly the good attribute's record, at the attribute's location.
+  // A front end's own message placed on the entity through the facade and posted through
+  // the context.
+  void post_on_entity(MORVA_ELAB_INFO_CORE& context, int expected_line) {
+    MSG_CAPTURE capture;
+    MSG_POST* message = MSG_MORVA::E::INVALID_ATTR_NAME("KEEP");
+    MORVA_DDM_WRAPPER::add_entity_location_to_msg(message, context.get_entity());
+    context.post_msg(&message);
+    EXPECT_EQ(message, nullptr); // posted and deleted
+    const std::vector<MSG_RECORD> messages = capture.user_messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 271000u);
+    EXPECT_EQ(messages[0].file, SOURCE);
+    EXPECT_EQ(messages[0].line, expected_line);
+  }
+
+  // The context records names' locations in the front end's map, keyed by interned name.
+  void register_location(MORVA_ELAB_INFO_CORE& context) {
+    context.register_msg_location("alu", new MSG_TEXT_LOCATION_SCHEMA(SOURCE, ENTITY_LINE, 1));
+    ASSERT_EQ(m_locations.count(interned("alu")), 1u);
+    EXPECT_EQ(m_locations.at(interned("alu"))->get_line(), ENTITY_LINE);
+  }
+
+  // Step 3's checks on a found value: its legality and its literal form.
+  void check_parameter_text(MORVA_ELAB_INFO_CORE& context) {
+    EXPECT_TRUE(context.check_parameter_values_legality("8", INTEGER_PARAMETER));
+    EXPECT_FALSE(context.check_parameter_values_legality("8x", INTEGER_PARAMETER));
+    EXPECT_STREQ(context.get_parameter_value("WIDTH", -1, nullptr, nullptr), "D\"8\"");
+    EXPECT_TRUE(morva_temp_buffer.empty());
+    EXPECT_EQ(context.get_parameter_value("MISSING", -1, nullptr, nullptr), nullptr);
+  }
+
+  // The list holds the good entity attribute's record and the instance attribute's, each at
+  // its attribute's location.
   void check_assignments(const MORVA_ASGN_LIST* list) {
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->size(), 1u);
-    const MORVA_ASGN_TYPE& record = list->front();
-    EXPECT_EQ(record.type, PRESERVE_REGISTER);
-    EXPECT_EQ(record.value, interned("on"));
-    EXPECT_EQ(record.source, nullptr);
-    EXPECT_EQ(record.target, nullptr);
-    ASSERT_NE(record.location, nullptr);
-    EXPECT_EQ(record.location->get_line(), GOOD_LINE);
-    EXPECT_EQ(record.location->get_column(), COLUMN);
+    ASSERT_EQ(list->size(), 2u);
+    const MORVA_ASGN_TYPE& entity = list->front();
+    EXPECT_EQ(entity.type, PRESERVE_REGISTER);
+    EXPECT_EQ(entity.value, interned("on"));
+    EXPECT_EQ(entity.source, nullptr);
+    EXPECT_EQ(entity.target, nullptr);
+    ASSERT_NE(entity.location, nullptr);
+    EXPECT_EQ(entity.location->get_line(), GOOD_LINE);
+    EXPECT_EQ(entity.location->get_column(), COLUMN);
+    const MORVA_ASGN_TYPE& instance = list->back();
+    EXPECT_EQ(instance.type, MAX_FANOUT);
+    EXPECT_EQ(instance.value, interned("4"));
+    EXPECT_EQ(instance.target, interned("u_mult"));
+    ASSERT_NE(instance.location, nullptr);
+    EXPECT_EQ(instance.location->get_line(), INSTANCE_LINE);
   }
 
   // Step 6: two boundary pins attach the library's information object to the netlist.
@@ -152,8 +197,19 @@ protected:
     EXPECT_EQ(context.get_default_value_list(), m_default_values);
   }
 
+  // Steps 3-6 after the parameter was read: its text, a name's location, the attributes,
+  // a message on the entity and the boundary pins.
+  void elaborate(MORVA_ELAB_INFO_CORE& context) {
+    ASSERT_NO_FATAL_FAILURE(check_parameter_text(context));
+    ASSERT_NO_FATAL_FAILURE(register_location(context));
+    ASSERT_NO_FATAL_FAILURE(register_attributes(context));
+    ASSERT_NO_FATAL_FAILURE(post_on_entity(context, ENTITY_LINE));
+    ASSERT_NO_FATAL_FAILURE(insert_pins(context));
+  }
+
   // Step 7, first way: the assignment list and the additional sources leave the context.
-  void export_results(MORVA_ELAB_INFO_CORE& context) {
+  // `shared` keeps the assignment list for use after the context is gone.
+  void export_results(MORVA_ELAB_INFO_CORE& context, std::shared_ptr<MORVA_ASGN_LIST>& shared) {
     context.register_additional_source("rtl/alu_pkg.vhd");
     context.set_successful(true);
     EXPECT_TRUE(context.is_successful());
@@ -162,6 +218,7 @@ protected:
     ASSERT_NE(sources, nullptr);
     EXPECT_EQ(*sources, MORVA_STRING_LIST{"rtl/alu_pkg.vhd"});
     EXPECT_EQ(context.export_additional_source(), nullptr); // handed over once
+    shared = context.share_assignment();
   }
 
   // Step 7, second way: a clone information carries the results to a fresh context, which
@@ -209,6 +266,8 @@ protected:
     MORVA_DDM_WRAPPER::enable_ddm_flow(false);
     m_file = m_ns.create_source_file(SOURCE, HDB_SOURCE_FILE::TYPE_VHDL);
     m_entity = m_ns.create_entity("alu", "work", m_file, HDB_DESIGN_UNIT::TYPE_ENTITY);
+    const MSG_TEXT_LOCATION_SCHEMA declared(SOURCE, ENTITY_LINE, 1);
+    m_entity->set_location(&declared);
     m_component = m_ns.create_component("alu");
     m_iname = m_ns.create_instance_name("alu", nullptr, m_component);
     HDB_PARAMETER::add_parameter(m_iname, "WIDTH", HDB_PARAMETER::SEARCH_MODE_2, "8",
@@ -245,6 +304,18 @@ protected:
     return context;
   }
 
+  // The parameter's value goes into the component schema made for the instance's component.
+  void record_relevant_parameter(MORVA_ELAB_INFO_CORE& context) {
+    context.register_relevant_parameter("WIDTH", "8", INTEGER_PARAMETER, true, false);
+    const HDB_COMPONENT_SCHEMA* schema = context.get_curr_comp_schema();
+    ASSERT_NE(schema, nullptr);
+    EXPECT_EQ(schema->get_source_component(), m_component);
+    const HDB_SCHEMA_PARAMETER* width = schema->find_parameter("WIDTH");
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->value, "8");
+    EXPECT_EQ(width->type, INTEGER_PARAMETER);
+  }
+
   // The tool writes an assignment on the instance; the namespace's root component keeps it.
   void write_assignment() {
     m_ns.set_root_component(m_component);
@@ -275,10 +346,13 @@ TEST_F(HDB_WALK, TypicalRequestWithExport) {
   check_library_started();
   std::unique_ptr<MORVA_ELAB_INFO_CORE> context = start_elaboration();
   ASSERT_NE(context, nullptr);
-  ASSERT_NO_FATAL_FAILURE(register_attributes(*context));
-  ASSERT_NO_FATAL_FAILURE(insert_pins(*context));
-  ASSERT_NO_FATAL_FAILURE(export_results(*context));
+  ASSERT_NO_FATAL_FAILURE(record_relevant_parameter(*context));
+  ASSERT_NO_FATAL_FAILURE(elaborate(*context));
+  std::shared_ptr<MORVA_ASGN_LIST> kept;
+  ASSERT_NO_FATAL_FAILURE(export_results(*context, kept));
   context.reset();
+  check_assignments(kept.get()); // a shared list outlives the context
+  kept.reset();
   ASSERT_NO_FATAL_FAILURE(write_assignment());
   close_design();
   stop_library();
@@ -287,14 +361,21 @@ TEST_F(HDB_WALK, TypicalRequestWithExport) {
 TEST_F(HDB_WALK, TypicalRequestWithCloneInformation) {
   std::unique_ptr<MORVA_ELAB_INFO_CORE> context = start_elaboration();
   ASSERT_NE(context, nullptr);
-  ASSERT_NO_FATAL_FAILURE(register_attributes(*context));
-  ASSERT_NO_FATAL_FAILURE(insert_pins(*context));
+  ASSERT_NO_FATAL_FAILURE(record_relevant_parameter(*context));
+  ASSERT_NO_FATAL_FAILURE(elaborate(*context));
   MORVA_ELAB_INFO_CORE fresh;
   MORVA_DEFAULT_VALUE_LIST fresh_defaults;
   fresh.initialize(context->get_entity(), m_iname, nullptr, &m_locations, nullptr, &m_ns, &m_table,
                    &m_facade, &fresh_defaults, nullptr);
   ASSERT_NO_FATAL_FAILURE(hand_on_by_clone(std::move(context), fresh));
+  // The relevant parameter is recorded again in the fresh context's schema.
+  ASSERT_NE(fresh.get_curr_comp_schema(), nullptr);
+  EXPECT_NE(fresh.get_curr_comp_schema()->find_parameter("WIDTH"), nullptr);
+  ASSERT_NE(fresh.get_relevant_parameter_list(), nullptr);
+  EXPECT_EQ(fresh.get_relevant_parameter_list()->size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(write_assignment());
   close_design();
+  stop_library();
 }
 
 //------------------------------------------------------------------------------
@@ -314,7 +395,8 @@ protected:
         m_db->create_source_file(FIO_FILE_TYPE_VERILOG, "rtl/top.v", "work");
     m_file = m_db->create_source_file(FIO_FILE_TYPE_VHDL, SOURCE, "work");
     GTN_ENTITY* top = m_db->create_entity("top", "work", top_file, HDB_DESIGN_UNIT::TYPE_MODULE);
-    m_entity = m_db->create_entity("alu", "work", m_file, HDB_DESIGN_UNIT::TYPE_ENTITY);
+    m_entity =
+        m_db->create_entity("alu", "work", m_file, HDB_DESIGN_UNIT::TYPE_ENTITY, ENTITY_LINE);
     DDM_MODULE* top_module = m_db->create_module("top", top, top_file);
     m_module = m_db->create_module("alu", m_entity, m_file);
     m_instance = m_db->create_instance("u_alu", top_module, m_module);
@@ -389,6 +471,7 @@ protected:
     EXPECT_TRUE(MORVA_DDM_WRAPPER::get_wrappers().m_src_files.empty());
     EXPECT_FALSE(MORVA_DDM_WRAPPER::get_dms_design().ddm_db_available());
     EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_ent_wrp(m_entity), nullptr);
+    EXPECT_EQ(CDB_SNAW::get_ddm_db(), nullptr); // the netlist layer let go of it too
     m_db = nullptr;
   }
 
@@ -404,10 +487,12 @@ TEST_F(DDM_WALK, TypicalRequestWithExport) {
   check_library_started();
   std::unique_ptr<MORVA_ELAB_INFO_CORE> context = start_elaboration();
   ASSERT_NE(context, nullptr);
-  ASSERT_NO_FATAL_FAILURE(register_attributes(*context));
-  ASSERT_NO_FATAL_FAILURE(insert_pins(*context));
-  ASSERT_NO_FATAL_FAILURE(export_results(*context));
+  ASSERT_NO_FATAL_FAILURE(elaborate(*context));
+  std::shared_ptr<MORVA_ASGN_LIST> kept;
+  ASSERT_NO_FATAL_FAILURE(export_results(*context, kept));
   context.reset();
+  check_assignments(kept.get()); // a shared list outlives the context
+  kept.reset();
   ASSERT_NO_FATAL_FAILURE(write_assignment());
   close_design();
   stop_library();
@@ -416,8 +501,7 @@ TEST_F(DDM_WALK, TypicalRequestWithExport) {
 TEST_F(DDM_WALK, TypicalRequestWithCloneInformation) {
   std::unique_ptr<MORVA_ELAB_INFO_CORE> context = start_elaboration();
   ASSERT_NE(context, nullptr);
-  ASSERT_NO_FATAL_FAILURE(register_attributes(*context));
-  ASSERT_NO_FATAL_FAILURE(insert_pins(*context));
+  ASSERT_NO_FATAL_FAILURE(elaborate(*context));
   MORVA_ELAB_INFO_CORE fresh;
   MORVA_DEFAULT_VALUE_LIST fresh_defaults;
   fresh.initialize_for_ddm(context->get_entity(), m_module, &m_locations, nullptr, &m_table,
@@ -425,6 +509,7 @@ TEST_F(DDM_WALK, TypicalRequestWithCloneInformation) {
   ASSERT_NO_FATAL_FAILURE(hand_on_by_clone(std::move(context), fresh));
   ASSERT_NO_FATAL_FAILURE(write_assignment());
   close_design();
+  stop_library();
 }
 
 } // namespace
