@@ -11,40 +11,88 @@ namespace {
 
 using WORD = std::uint32_t;
 
-// Adds (or subtracts) two word arrays of n words over 64-bit pairs; returns the carry (for a
-// subtraction: 1 when no borrow). Safe when r is a or b (each word is read before written).
-template <bool SUBTRACT>
-std::uint64_t add_words(WORD* r, const WORD* a, const WORD* b, std::size_t n, std::uint64_t carry) {
-  // Pairs of words go through the 64-bit carry chain; the top two or three words are done
-  // one at a time, so that the caller's reads of the top words find narrow stores.
-  std::size_t pairs = n > 3 ? (n - 2) / 2 : 0;
-  if (pairs > 0)
-    carry = SUBTRACT ? 1 - morva_unaligned_sub_n(r, a, b, pairs, 1 - carry)
-                     : morva_unaligned_add_n(r, a, b, pairs, carry);
-  for (std::size_t i = 2 * pairs; i < n; ++i) {
-    std::uint64_t sum = std::uint64_t(a[i]) + (SUBTRACT ? WORD(~b[i]) : b[i]) + carry;
-    r[i] = static_cast<WORD>(sum);
-    carry = sum >> 32;
-  }
-  return carry;
-}
-
-// Adds the constant word `y` (the sign extension of the shorter operand) to a's words.
-std::uint64_t add_constant_word(WORD* r, const WORD* a, std::size_t n, WORD y,
-                                std::uint64_t carry) {
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint64_t sum = std::uint64_t(a[i]) + y + carry;
-    r[i] = static_cast<WORD>(sum);
-    carry = sum >> 32;
-  }
-  return carry;
-}
-
-// Two words as one 64-bit value, the first one low.
-std::uint64_t load_pair(const WORD* p) {
+// Two words as one 64-bit value, the first one low (at any alignment).
+inline std::uint64_t load_pair(const WORD* p) {
   std::uint64_t value;
   std::memcpy(&value, p, sizeof value);
   return value;
+}
+
+// Stores a 64-bit value as two words, the low one first.
+inline void store_pair(WORD* p, std::uint64_t value) {
+  std::memcpy(p, &value, sizeof value);
+}
+
+// x + y + carry (carry 0 or 1) over 64 bits: stores the sum, returns the carry out. A
+// 128-bit sum keeps the carry in registers (the intrinsic's output pointer makes the
+// compiler go through memory).
+inline unsigned add_carry(std::uint64_t x, std::uint64_t y, unsigned carry, std::uint64_t* sum) {
+  unsigned __int128 total = static_cast<unsigned __int128>(x) + y + carry;
+  *sum = static_cast<std::uint64_t>(total);
+  return static_cast<unsigned>(total >> 64);
+}
+
+// Word counts from which a run of additions takes the kernels' carry chain.
+constexpr std::size_t LONG_RUN_WORDS = 24;
+
+// The state after a run of word additions: the carry out and the last two words written
+// (the last one high). Keeping the top words in a register spares reading them back right
+// after they were stored in wider pieces, which stalls the load.
+struct WORD_RUN {
+  unsigned m_carry;
+  std::uint64_t m_top_pair;
+};
+
+// Appends one more word to the top pair.
+inline std::uint64_t push_word(std::uint64_t top_pair, WORD word) {
+  return (top_pair >> 32) | std::uint64_t(word) << 32;
+}
+
+// r = x + y + carry over n words (n >= 1), y inverted when INVERT_Y (so that x - y is
+// x + ~y + 1). Pairs of words go through 64-bit additions, long runs through the kernels'
+// carry chain. Safe when r is x or y (each pair is read before it is written).
+template <bool INVERT_Y>
+WORD_RUN add_word_runs(WORD* r, const WORD* x, const WORD* y, std::size_t n, unsigned carry) {
+  std::size_t i = 0;
+  std::uint64_t top_pair = 0;
+  if (n >= LONG_RUN_WORDS) {
+    i = n / 2 * 2;
+    carry = INVERT_Y ? 1 - static_cast<unsigned>(morva_unaligned_sub_n(r, x, y, n / 2, 1 - carry))
+                     : static_cast<unsigned>(morva_unaligned_add_n(r, x, y, n / 2, carry));
+    top_pair = load_pair(r + i - 2);
+  }
+  for (; i + 2 <= n; i += 2) {
+    std::uint64_t y_pair = load_pair(y + i);
+    carry = add_carry(load_pair(x + i), INVERT_Y ? ~y_pair : y_pair, carry, &top_pair);
+    store_pair(r + i, top_pair);
+  }
+  if (i < n) {
+    std::uint64_t sum = std::uint64_t(x[i]) + (INVERT_Y ? WORD(~y[i]) : y[i]) + carry;
+    r[i] = static_cast<WORD>(sum);
+    carry = static_cast<unsigned>(sum >> 32);
+    top_pair = push_word(top_pair, static_cast<WORD>(sum));
+  }
+  return {carry, top_pair};
+}
+
+// Continues `run` over n more words: r = x + the constant word `y` repeated (the shorter
+// operand's sign extension) + carry, x inverted when INVERT_X. Safe when r is x.
+template <bool INVERT_X>
+WORD_RUN add_word_constant(WORD* r, const WORD* x, std::size_t n, WORD y, WORD_RUN run) {
+  std::uint64_t y_pair = std::uint64_t(y) << 32 | y;
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    std::uint64_t x_pair = load_pair(x + i);
+    run.m_carry = add_carry(INVERT_X ? ~x_pair : x_pair, y_pair, run.m_carry, &run.m_top_pair);
+    store_pair(r + i, run.m_top_pair);
+  }
+  if (i < n) {
+    std::uint64_t sum = std::uint64_t(INVERT_X ? WORD(~x[i]) : x[i]) + y + run.m_carry;
+    r[i] = static_cast<WORD>(sum);
+    run.m_carry = static_cast<unsigned>(sum >> 32);
+    run.m_top_pair = push_word(run.m_top_pair, static_cast<WORD>(sum));
+  }
+  return run;
 }
 
 // Three-way comparison of two's-complement word arrays, each sign-extended to the longer.
@@ -63,8 +111,9 @@ int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) 
     if (b[i] != extension)
       return extension < b[i] ? -1 : 1;
   std::size_t i = common;
-  // Skip equal blocks of eight words from the top, then find the first differing pair.
-  for (; i >= 8; i -= 8) {
+  // On long numbers skip equal blocks of eight words from the top; then find the first
+  // differing pair.
+  for (; i >= 24; i -= 8) {
     const WORD* x = a + i - 8;
     const WORD* y = b + i - 8;
     if (((load_pair(x) ^ load_pair(y)) | (load_pair(x + 2) ^ load_pair(y + 2)) |
@@ -169,17 +218,19 @@ void MORVA_BIG_INT::auto_resize() {
 
 std::size_t MORVA_BIG_INT::magnitude_limbs(std::uint64_t* limbs) const {
   std::size_t count = get_array_size();
-  bool negative = is_negative();
-  WORD extension = sign_word();
-  std::uint64_t carry = negative ? 1 : 0;
   std::size_t limb_count = (count + 1) / 2;
+  if (!is_negative()) {
+    // The words are the magnitude already: copy them, a zero word on top of an odd count.
+    limbs[limb_count - 1] = 0;
+    std::memcpy(limbs, m_number_array_begin, count * sizeof(WORD));
+    return morva_limbs_trimmed(limbs, limb_count);
+  }
+  // Negative: the magnitude is the inverted words plus one.
+  std::uint64_t carry = 1;
   for (std::size_t i = 0; i < limb_count; ++i) {
-    WORD high = 2 * i + 1 < count ? m_number_array_begin[2 * i + 1] : extension;
-    std::uint64_t limb = m_number_array_begin[2 * i] | std::uint64_t(high) << 32;
-    if (negative) {
-      limb = ~limb + carry;
-      carry &= limb == 0;
-    }
+    WORD high = 2 * i + 1 < count ? m_number_array_begin[2 * i + 1] : ~WORD(0);
+    std::uint64_t limb = ~(m_number_array_begin[2 * i] | std::uint64_t(high) << 32) + carry;
+    carry &= limb == 0;
     limbs[i] = limb;
   }
   return morva_limbs_trimmed(limbs, limb_count);
@@ -191,30 +242,38 @@ void MORVA_BIG_INT::set_magnitude(const std::uint64_t* limbs, std::size_t count,
     set_small_value(0);
     return;
   }
+  if (count == 1 && static_cast<std::int64_t>(limbs[0]) >= 0) {
+    std::int64_t value = static_cast<std::int64_t>(limbs[0]);
+    set_small_value(negative ? -value : value);
+    return;
+  }
   std::size_t magnitude_words = 2 * count - ((limbs[count - 1] >> 32) == 0 ? 1 : 0);
-  auto magnitude_word = [&](std::size_t i) {
-    return static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32));
-  };
-  bool top_bit = (magnitude_word(magnitude_words - 1) >> 31) != 0;
-  bool needs_sign_word = top_bit;
-  if (top_bit && negative) {
-    // -2^(32k-1) still fits k words.
-    bool lower_zero = magnitude_word(magnitude_words - 1) == 0x80000000u;
+  // A magnitude with its top bit set needs one more word for the sign, except -2^(32k-1).
+  WORD top = static_cast<WORD>(limbs[count - 1] >> ((magnitude_words - 1) % 2 * 32));
+  bool needs_sign_word = (top >> 31) != 0;
+  if (needs_sign_word && negative && top == 0x80000000u) {
+    bool lower_zero = true;
     for (std::size_t i = 0; lower_zero && i + 1 < magnitude_words; ++i)
-      lower_zero = magnitude_word(i) == 0;
+      lower_zero = static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32)) == 0;
     needs_sign_word = !lower_zero;
   }
-  std::size_t n = magnitude_words + (needs_sign_word ? 1 : 0);
-  WORD* words = set_word_count_discarding(n);
-  std::uint64_t carry = 1;
-  for (std::size_t i = 0; i < magnitude_words; ++i) {
-    WORD word = magnitude_word(i);
-    if (negative) {
-      std::uint64_t sum = std::uint64_t(WORD(~word)) + carry;
-      word = static_cast<WORD>(sum);
-      carry = sum >> 32;
+  WORD* words = set_word_count_discarding(magnitude_words + (needs_sign_word ? 1 : 0));
+  std::size_t i = 0;
+  if (!negative) {
+    for (; i + 2 <= magnitude_words; i += 2)
+      store_pair(words + i, limbs[i / 2]);
+    if (i < magnitude_words)
+      words[i] = static_cast<WORD>(limbs[i / 2]);
+  } else {
+    // Two's complement: the inverted magnitude plus one.
+    unsigned carry = 1;
+    for (; i + 2 <= magnitude_words; i += 2) {
+      std::uint64_t sum;
+      carry = add_carry(~limbs[i / 2], 0, carry, &sum);
+      store_pair(words + i, sum);
     }
-    words[i] = word;
+    if (i < magnitude_words)
+      words[i] = static_cast<WORD>(~limbs[i / 2] + carry);
   }
   if (needs_sign_word)
     words[magnitude_words] = negative ? ~WORD(0) : 0;
@@ -298,27 +357,31 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
   std::size_t n = na > nb ? na : nb, common = na < nb ? na : nb;
   std::size_t room = get_array_size() > n ? n + 1 : n;
   WORD* words = result_words(room);
-  std::uint64_t carry = subtract ? add_words<true>(words, a_words, b_words, common, 1)
-                                 : add_words<false>(words, a_words, b_words, common, 0);
-  if (na > nb) {
-    carry = add_constant_word(words + common, a_words + common, n - common, b_sign, carry);
-  } else if (nb > na) {
-    WORD* rest = words + common;
-    for (std::size_t i = 0; i < n - common; ++i)
-      rest[i] = subtract ? WORD(~b_words[common + i]) : b_words[common + i];
-    carry = add_constant_word(rest, rest, n - common, a_sign, carry);
-  }
-  WORD top = static_cast<WORD>(std::uint64_t(a_sign) + b_sign + carry);
-  bool needs_top = top != ((words[n - 1] >> 31) ? ~WORD(0) : WORD(0));
-  if (needs_top && room > n) {
-    words[n] = top;
-    commit_result(words, n + 1);
-  } else {
-    commit_result(words, n);
-    if (needs_top)
+  WORD_RUN run = subtract ? add_word_runs<true>(words, a_words, b_words, common, 1)
+                          : add_word_runs<false>(words, a_words, b_words, common, 0);
+  if (na > nb)
+    run = add_word_constant<false>(words + common, a_words + common, n - common, b_sign, run);
+  else if (nb > na)
+    run = subtract
+              ? add_word_constant<true>(words + common, b_words + common, n - common, a_sign, run)
+              : add_word_constant<false>(words + common, b_words + common, n - common, a_sign, run);
+  WORD top = static_cast<WORD>(std::uint64_t(a_sign) + b_sign + run.m_carry);
+  WORD high = static_cast<WORD>(run.m_top_pair >> 32), below = static_cast<WORD>(run.m_top_pair);
+  if (top != ((high >> 31) ? ~WORD(0) : WORD(0))) {
+    // The sum needs the word above: it is not redundant, so the result is in normal form.
+    if (room > n) {
+      words[n] = top;
+      commit_result(words, n + 1);
+    } else {
+      commit_result(words, n);
       push_back(top);
+    }
+    return;
   }
-  auto_resize();
+  commit_result(words, n);
+  // Normal form: look further down only when the top word is redundant.
+  if (n > 1 && high == ((below >> 31) ? ~WORD(0) : WORD(0)))
+    auto_resize();
 }
 
 void MORVA_BIG_INT::increment() {

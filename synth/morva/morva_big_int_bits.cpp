@@ -19,6 +19,43 @@ WORD low_bits(WORD word, std::int64_t bits) {
   return bits <= 0 ? 0 : word & ((WORD(1) << bits) - 1);
 }
 
+// Two words as one 64-bit value, the first one low (at any alignment).
+inline std::uint64_t load_pair(const WORD* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+// Stores a 64-bit value as two words, the low one first.
+inline void store_pair(WORD* p, std::uint64_t value) {
+  std::memcpy(p, &value, sizeof value);
+}
+
+// target = source << bits (0 < bits < 32) over n words, the bits shifted out of the top
+// dropped. Works from the top down in pairs of words, so target may be source.
+void shift_words_up(WORD* target, const WORD* source, std::size_t n, unsigned bits) {
+  std::size_t i = n;
+  for (; i >= 4; i -= 2)
+    store_pair(target + i - 2,
+               (load_pair(source + i - 2) << bits) | (load_pair(source + i - 4) >> (64 - bits)));
+  for (; i > 1; --i)
+    target[i - 1] = (source[i - 1] << bits) | (source[i - 2] >> (32 - bits));
+  target[0] = source[0] << bits;
+}
+
+// target = source >> bits (0 < bits < 32) over n words, `extension` shifted in at the top.
+// Works from the bottom up in pairs of words, so target may be source or lie below it.
+void shift_words_down(WORD* target, const WORD* source, std::size_t n, unsigned bits,
+                      WORD extension) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 2)
+    store_pair(target + i,
+               (load_pair(source + i) >> bits) | (load_pair(source + i + 2) << (64 - bits)));
+  for (; i + 1 < n; ++i)
+    target[i] = (source[i] >> bits) | (source[i + 1] << (32 - bits));
+  target[n - 1] = (source[n - 1] >> bits) | (extension << (32 - bits));
+}
+
 } // namespace
 
 //------------------------------------------------------------------------------------------
@@ -174,13 +211,10 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
   // The result has more words than a, so when this number is a the words go to new storage.
   WORD* words = result_words(total);
   WORD* target = words + word_shift;
-  if (bits == 0) {
+  if (bits == 0)
     std::memmove(target, source, na * sizeof(WORD));
-  } else {
-    for (std::size_t i = na - 1; i > 0; --i)
-      target[i] = (source[i] << bits) | (source[i - 1] >> (32 - bits));
-    target[0] = source[0] << bits;
-  }
+  else
+    shift_words_up(target, source, na, bits);
   if (keep_above)
     target[na] = above;
   std::memset(words, 0, word_shift * sizeof(WORD));
@@ -209,13 +243,10 @@ void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
   const WORD* source = a.m_number_array_begin + word_shift;
   // Each word reads only words at or above its own index, so this may be done in place.
   WORD* words = result_words(keep);
-  if (bits == 0) {
+  if (bits == 0)
     std::memmove(words, source, keep * sizeof(WORD));
-  } else {
-    for (std::size_t i = 0; i + 1 < keep; ++i)
-      words[i] = (source[i] >> bits) | (source[i + 1] << (32 - bits));
-    words[keep - 1] = (source[keep - 1] >> bits) | (extension << (32 - bits));
-  }
+  else
+    shift_words_down(words, source, keep, bits, extension);
   commit_result(words, keep);
   auto_resize();
 }

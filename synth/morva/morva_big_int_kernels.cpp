@@ -302,8 +302,10 @@ MORVA_LIMB morva_limbs_sub(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, c
   MORVA_LIMB borrow = morva_limbs_sub_n(r, a, b, nb);
   std::size_t i = nb;
   for (; borrow && i < na; ++i) {
-    r[i] = a[i] - 1;
-    borrow = a[i] == 0;
+    // Read before the store: r may be a.
+    MORVA_LIMB limb = a[i];
+    r[i] = limb - 1;
+    borrow = limb == 0;
   }
   if (r != a)
     for (; i < na; ++i)
@@ -409,8 +411,11 @@ MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t 
   return r >> shift;
 }
 
-void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
-                        const MORVA_LIMB* b, std::size_t nb) {
+namespace {
+
+// Knuth's algorithm D, with morva_limbs_divrem's contract.
+void divrem_schoolbook(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+                       const MORVA_LIMB* b, std::size_t nb) {
   // Knuth's algorithm D: normalize so the divisor's top bit is set, then find one quotient
   // limb per step from the top three limbs of the running remainder and the top two of the
   // divisor; the estimate is at most one too large after the refinement.
@@ -464,4 +469,126 @@ void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::
     morva_limbs_rshift(r, un, nb, shift);
   else
     std::memcpy(r, un, nb * sizeof(MORVA_LIMB));
+}
+
+// Below this many divisor limbs the recursive division hands over to algorithm D: under the
+// Karatsuba threshold its products are schoolbook and the recursion only adds overhead.
+constexpr std::size_t RECURSIVE_DIVISION_THRESHOLD = 80;
+
+void divide_2n_by_n(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
+                    std::size_t n);
+
+// Subtracts 1 from the n limbs of q (which is not zero).
+void decrement_limbs(MORVA_LIMB* q, std::size_t n) {
+  for (std::size_t i = 0; i < n && q[i]-- == 0; ++i) {
+  }
+}
+
+// The 3h-by-2h step of Burnikel and Ziegler: a (3h limbs) by b (2h limbs, top bit set) with
+// a < b * 2^(64h); q gets h limbs, r gets 2h limbs. The top 2h limbs of a are divided by the
+// top h of b, which gives a quotient at most two too large; the low half of b corrects it.
+void divide_3h_by_2h(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
+                     std::size_t h) {
+  const MORVA_LIMB* b_low = b;
+  const MORVA_LIMB* b_high = b + h;
+  // rest = (the partial remainder) * 2^(64h) + a's low h limbs, 2h + 1 limbs.
+  MORVA_LIMB_BUFFER buffer(2 * h + 1 + 2 * h);
+  MORVA_LIMB* rest = buffer.get();
+  MORVA_LIMB* product = rest + 2 * h + 1;
+  std::memcpy(rest, a, h * sizeof(MORVA_LIMB));
+  if (morva_limbs_compare(a + 2 * h, b_high, h) < 0) {
+    divide_2n_by_n(q, rest + h, a + h, b_high, h);
+    rest[2 * h] = 0;
+  } else {
+    // The top half equals b's: the quotient is 2^(64h) - 1 and the partial remainder is
+    // a's middle limbs plus b's top half.
+    for (std::size_t i = 0; i < h; ++i)
+      q[i] = ~MORVA_LIMB(0);
+    rest[2 * h] = morva_limbs_add_n(rest + h, a + h, b_high, h);
+  }
+  morva_limbs_mul(product, q, h, b_low, h);
+  bool negative = morva_limbs_sub(rest, rest, 2 * h + 1, product, 2 * h) != 0;
+  while (negative) {
+    decrement_limbs(q, h);
+    negative = morva_limbs_add(rest, rest, 2 * h + 1, b, 2 * h) == 0;
+  }
+  std::memcpy(r, rest, 2 * h * sizeof(MORVA_LIMB));
+}
+
+// a (2n limbs) by b (n limbs, top bit set) with a < b * 2^(64n): q gets n limbs, r n limbs.
+void divide_2n_by_n(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
+                    std::size_t n) {
+  if (n % 2 != 0 || n < RECURSIVE_DIVISION_THRESHOLD) {
+    MORVA_LIMB_BUFFER quotient(n + 1);
+    divrem_schoolbook(quotient.get(), r, a, 2 * n, b, n);
+    std::memcpy(q, quotient.get(), n * sizeof(MORVA_LIMB));
+    return;
+  }
+  std::size_t h = n / 2;
+  MORVA_LIMB_BUFFER buffer(3 * h);
+  MORVA_LIMB* middle = buffer.get();
+  // The top 3h limbs first, then the remainder with a's low h limbs below it.
+  divide_3h_by_2h(q + h, middle + h, a + h, b, h);
+  std::memcpy(middle, a, h * sizeof(MORVA_LIMB));
+  divide_3h_by_2h(q, r, middle, b, h);
+}
+
+// Recursive division (Burnikel and Ziegler) for long operands: b is padded with zero limbs
+// below and shifted so that its length is an even count that halves down to the threshold
+// and its top bit is set; a, shifted alike, is divided one block of that length at a time.
+void divrem_recursive(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+                      const MORVA_LIMB* b, std::size_t nb) {
+  std::size_t halvings = 0;
+  while ((nb >> halvings) >= RECURSIVE_DIVISION_THRESHOLD)
+    ++halvings;
+  std::size_t m = ((nb + (std::size_t(1) << halvings) - 1) >> halvings) << halvings;
+  std::size_t pad = m - nb;
+  int shift = morva_limb_clz(b[nb - 1]);
+  // a shifted takes na + pad + 1 limbs; its top limb has the top bit clear, so the top block
+  // is below the divisor.
+  std::size_t blocks = (na + pad + 1 + m - 1) / m;
+  MORVA_LIMB_BUFFER buffer(m + blocks * m + (blocks - 1) * m + m);
+  MORVA_LIMB* divisor = buffer.get();
+  MORVA_LIMB* dividend = divisor + m;
+  MORVA_LIMB* quotient = dividend + blocks * m;
+  MORVA_LIMB* remainder = quotient + (blocks - 1) * m;
+  std::memset(divisor, 0, pad * sizeof(MORVA_LIMB));
+  std::memset(dividend, 0, blocks * m * sizeof(MORVA_LIMB));
+  if (shift > 0) {
+    morva_limbs_lshift(divisor + pad, b, nb, shift);
+    dividend[pad + na] = morva_limbs_lshift(dividend + pad, a, na, shift);
+  } else {
+    std::memcpy(divisor + pad, b, nb * sizeof(MORVA_LIMB));
+    std::memcpy(dividend + pad, a, na * sizeof(MORVA_LIMB));
+  }
+  std::memcpy(remainder, dividend + (blocks - 1) * m, m * sizeof(MORVA_LIMB));
+  MORVA_LIMB_BUFFER step(2 * m);
+  for (std::size_t i = blocks - 1; i-- > 0;) {
+    std::memcpy(step.get(), dividend + i * m, m * sizeof(MORVA_LIMB));
+    std::memcpy(step.get() + m, remainder, m * sizeof(MORVA_LIMB));
+    divide_2n_by_n(quotient + i * m, remainder, step.get(), divisor, m);
+  }
+  if (q) {
+    std::size_t nq = na - nb + 1;
+    std::size_t have = (blocks - 1) * m;
+    std::memcpy(q, quotient, (nq < have ? nq : have) * sizeof(MORVA_LIMB));
+    for (std::size_t i = have; i < nq; ++i)
+      q[i] = 0;
+  }
+  if (r) {
+    if (shift > 0)
+      morva_limbs_rshift(r, remainder + pad, nb, shift);
+    else
+      std::memcpy(r, remainder + pad, nb * sizeof(MORVA_LIMB));
+  }
+}
+
+} // namespace
+
+void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+                        const MORVA_LIMB* b, std::size_t nb) {
+  if (nb < RECURSIVE_DIVISION_THRESHOLD || na - nb < RECURSIVE_DIVISION_THRESHOLD)
+    divrem_schoolbook(q, r, a, na, b, nb);
+  else
+    divrem_recursive(q, r, a, na, b, nb);
 }

@@ -367,6 +367,28 @@ TEST_F(BigIntGmpTest, HexAndOctalTooNarrowDropTheBitsBeyondTheWords) {
   });
 }
 
+TEST_F(BigIntGmpTest, LongDivisionsSplitRecursively) {
+  // Divisors of 2500 bits and more take the recursive division; their lengths vary so that
+  // the padding to an even block length and the block-by-block walk are both exercised.
+  ORACLE_OPERANDS operands(13);
+  for (int round = 0; round < 60 && !HasFailure(); ++round) {
+    std::size_t divisor_bits = 2500 + operands.below(30000);
+    mpz_class vb = operands.value(divisor_bits);
+    mpz_class va = operands.value(divisor_bits + operands.below(3 * divisor_bits));
+    if (vb == 0)
+      continue;
+    MORVA_BIG_INT a = oracle_make(va, oracle_normal_words(va), -1);
+    MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
+    mpz_class quotient, remainder;
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), va.get_mpz_t(), vb.get_mpz_t());
+    MORVA_BIG_INT q, r;
+    EXPECT_TRUE(q.divide(a, b));
+    EXPECT_TRUE(is_normal(q, quotient, -1)) << "round " << round;
+    EXPECT_TRUE(r.modulus(a, b));
+    EXPECT_TRUE(is_normal(r, remainder, -1)) << "round " << round;
+  }
+}
+
 TEST_F(BigIntGmpTest, LongDecimalTextRoundTrips) {
   // Texts long enough for the divide-and-conquer conversions (up to 60000 digits).
   ORACLE_OPERANDS operands(11);
