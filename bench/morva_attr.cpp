@@ -68,9 +68,25 @@ void BM_morva_attr_reader_only(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
 }
 
+// A broken source: every attribute stands before an instantiation whose port list is never
+// closed. The reader's look-ahead must stay local, or this grows with the square of the
+// source.
+void BM_morva_attr_reader_unclosed_instantiations(benchmark::State& state) {
+  std::string source;
+  for (int i = 0; i < ATTRIBUTE_COUNT; ++i)
+    source += "(* tovari_attribute = \"KEEP_HIERARCHY = on\" *) sub u (.a(b),\n";
+  for (auto _ : state) {
+    MORVA_ATTR_SCAN scan = morva_attr_read_verilog("bench.v", source);
+    benchmark::DoNotOptimize(scan.notes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * ATTRIBUTE_COUNT);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_morva_attr_whole_path)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_morva_attr_reader_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_morva_attr_reader_unclosed_instantiations)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -83,6 +83,16 @@ TEST(StandardInput, DropsOneFinalLineEnd) {
   }
 }
 
+// A stream opened on a directory opens fine and fails on the first read: a fault, not an
+// empty text.
+TEST(StandardInput, AFailingReadIsAFault) {
+  std::ifstream in(std::filesystem::temp_directory_path());
+  ASSERT_TRUE(in.is_open());
+  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_attribute_stream(in, "<stdin>");
+  EXPECT_FALSE(text.ok);
+  EXPECT_EQ(text.error, "<stdin>: cannot be read");
+}
+
 TEST(StandardInput, NulBytesAreAFault) {
   std::istringstream in(std::string("X\0 = 1", 6));
   MORVA_ATTR_INPUT_TEXT text = morva_attr_read_attribute_stream(in, "<stdin>");

@@ -10,7 +10,7 @@ target_link_libraries(${MORVA_TEST_TARGET} PRIVATE morva_attr_core nlohmann_json
 set(MORVA_ATTR_PROGRAM_DIR ${CMAKE_CURRENT_LIST_DIR}/program)
 
 function(morva_attr_program_test name)
-  cmake_parse_arguments(T "EMPTY" "EXIT;EXPECT;REGEX;STDIN;WORK_DIR" "ARGS" ${ARGN})
+  cmake_parse_arguments(T "EMPTY" "EXIT;EXPECT;REGEX;STDIN;STDIN_PATH;WORK_DIR" "ARGS" ${ARGN})
   if(NOT T_WORK_DIR)
     set(T_WORK_DIR ${MORVA_ATTR_PROGRAM_DIR}/fixtures)
   endif()
@@ -25,6 +25,8 @@ function(morva_attr_program_test name)
   endif()
   if(T_STDIN)
     list(APPEND defines -DSTDIN_FILE=${MORVA_ATTR_PROGRAM_DIR}/fixtures/${T_STDIN})
+  elseif(T_STDIN_PATH)
+    list(APPEND defines -DSTDIN_FILE=${T_STDIN_PATH})
   endif()
   if(T_EMPTY)
     list(APPEND defines -DEXPECT_EMPTY=ON)
@@ -60,6 +62,8 @@ morva_attr_program_test(stdin ARGS - STDIN stdin_text.txt EXIT 0 EXPECT stdin.ou
 morva_attr_program_test(stdin_instance ARGS --json --instance u1 - STDIN stdin_text.txt
                         EXIT 0 EXPECT stdin_instance.out)
 morva_attr_program_test(stdin_empty ARGS - STDIN empty.v EXIT 1 REGEX "^<stdin>:1:[0-9]+: error: ")
+morva_attr_program_test(stdin_directory ARGS - STDIN_PATH ${MORVA_ATTR_PROGRAM_DIR}/fixtures
+                        EXIT 2 EMPTY)
 
 # Switches and catalogues.
 morva_attr_program_test(hex_on ARGS --cfg morva_enable_hex_pragmas=on

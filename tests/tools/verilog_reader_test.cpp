@@ -86,6 +86,7 @@ INSTANTIATION_CASE instantiation_cases[] = {
     {"\\sub.type \\u$5 (a);", {"u$5"}},
     {"sub u6 (.*);", {"u6"}},
     {"sub u7 (.a((* keep *) b));", {"u7"}},
+    {"sub u8 (.a((* keep, depth = (2) *) b[(* w *) 1]));", {"u8"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, VerilogInstantiation, ::testing::ValuesIn(instantiation_cases));
@@ -116,6 +117,21 @@ const char* not_attached_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, VerilogNotAttached, ::testing::ValuesIn(not_attached_cases));
+
+// The look-ahead for instance names stops at the next tovari_attribute: it is read on its
+// own, and an unclosed port list before it does not hide it.
+TEST(VerilogReader, UnclosedInstantiationStopsAtTheNextAttribute) {
+  std::string source = "module top;\n"
+                       "(* tovari_attribute = \"A = 1\" *) sub u1 (.a(x),\n"
+                       "(* keep, tovari_attribute = \"B = 2\" *) sub u2 (.a(y));\n"
+                       "endmodule\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 1u);
+  EXPECT_EQ(scan.sites[0].instance, "u2");
+  expect_at(scan.sites[0], source, "B = 2");
+  ASSERT_EQ(scan.notes.size(), 1u);
+  expect_note_at(scan.notes[0], source, "A = 1");
+}
 
 TEST(VerilogReader, AttributeAtEndOfFileIsNoted) {
   MORVA_ATTR_SCAN scan = read("(* tovari_attribute = \"X = 1\" *)");

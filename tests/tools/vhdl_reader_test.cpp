@@ -113,6 +113,27 @@ UNCHECKED_CASE unchecked_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, VhdlUnchecked, ::testing::ValuesIn(unchecked_cases));
 
+// Each row: a value cut short before the next specification, which is still read.
+class VhdlCutShort : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VhdlCutShort, DoesNotHideTheNextSpecification) {
+  std::string source = std::string("attribute tovari_attribute of u1 : label is ") + GetParam() +
+                       "\nattribute tovari_attribute of u2 : label is \"Y = 2\";\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 1u) << GetParam();
+  EXPECT_EQ(scan.sites[0].instance, "u2");
+  expect_at(scan.sites[0], source, "Y = 2");
+  ASSERT_FALSE(scan.notes.empty()) << GetParam();
+}
+
+const char* cut_short_cases[] = {
+    "\"X = \" &", // a concatenation without its right side
+    "",           // no value at all
+    "\"X = 1",    // an unterminated literal
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, VhdlCutShort, ::testing::ValuesIn(cut_short_cases));
+
 //------------------------------------------------------------------------------
 // Strings, comments, literals
 //------------------------------------------------------------------------------

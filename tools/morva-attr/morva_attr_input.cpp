@@ -4,10 +4,11 @@
 #include "morva_attr_input.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iostream>
 
 namespace {
 
@@ -17,12 +18,16 @@ MORVA_ATTR_INPUT_TEXT fault(const std::string& name, const std::string& what) {
   return result;
 }
 
-// Reads what is left of `in`; false on a read error.
+// Reads what is left of `in`; false on a read error. Read through the stream's own
+// functions, which turn a failing read of the buffer into the bad state (copying the buffer
+// with "<<" would take it for the end of input). Standard input reads through the C stream,
+// which keeps its error there ("-" given a directory, for one).
 bool read_all(std::istream& in, std::string& text) {
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  bool stdin_failed = &in == &std::cin && std::ferror(stdin);
+  return !in.bad() && !stdin_failed;
 }
 
 bool holds_nul(const std::string& text) {

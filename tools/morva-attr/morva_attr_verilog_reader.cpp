@@ -443,8 +443,11 @@ private:
   }
 
   // Skips a bracketed group whose opening `open` was just read; false at the end of input.
-  // In parentheses the lexer's "(*" and "*)" count as brackets too: "(.*)" ends with "*)",
-  // and an attribute instance inside an expression is balanced.
+  // Attribute instances inside the group ("(.a((* keep *) b))") are skipped whole, and in
+  // parentheses the lexer's "*)" closes too: "(.*)" ends with "*)". An attribute instance
+  // holding a tovari_attribute ends the look-ahead (false): it is read for its own sake,
+  // and going past it would make every attribute before an unclosed group read the whole
+  // rest of the source again.
   static bool skip_group(VERILOG_LEXER& probe, const char* open, const char* close) {
     bool round = open[0] == '(';
     int depth = 1;
@@ -452,12 +455,30 @@ private:
       VTOKEN token = probe.next();
       if (token.kind == VTOKEN_KIND::END)
         return false;
-      if (is_punct(token, open) || (round && token.kind == VTOKEN_KIND::ATTR_OPEN))
+      if (token.kind == VTOKEN_KIND::ATTR_OPEN) {
+        if (!skip_other_attribute_instance(probe))
+          return false;
+      } else if (is_punct(token, open)) {
         ++depth;
-      else if (is_punct(token, close) || (round && token.kind == VTOKEN_KIND::ATTR_CLOSE))
+      } else if (is_punct(token, close) || (round && token.kind == VTOKEN_KIND::ATTR_CLOSE)) {
         --depth;
+      }
     }
     return true;
+  }
+
+  // Skips an attribute instance whose "(*" was just read; false at the end of input or
+  // when it names tovari_attribute.
+  static bool skip_other_attribute_instance(VERILOG_LEXER& probe) {
+    for (;;) {
+      VTOKEN token = probe.next();
+      if (token.kind == VTOKEN_KIND::END)
+        return false;
+      if (token.kind == VTOKEN_KIND::ATTR_CLOSE)
+        return true;
+      if (token.kind == VTOKEN_KIND::IDENTIFIER && token.text == MORVA_ATTR_NAME)
+        return false;
+    }
   }
 
   // The instance names of "type [#(...)] name [range] (...) {, name [range] (...)}" after

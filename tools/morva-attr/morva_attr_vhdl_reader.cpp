@@ -313,14 +313,18 @@ private:
   }
 
   // `"..." {& "..."}` up to ";": the literals joined, with the place of the first one's
-  // text. `literal` is false for anything else, which the library cannot be given.
+  // text. `literal` is false for anything else, which the library cannot be given; reading
+  // then stops at the first token that is no literal, so that a following "attribute" is
+  // still read.
   TOKEN read_value(MORVA_ATTR_POSITION& body, std::string& text, bool& literal) {
     literal = true;
     bool first = true;
     TOKEN token = m_lexer.next();
     for (;;) {
-      if (token.kind != TOKEN_KIND::STRING || !token.terminated)
+      if (token.kind != TOKEN_KIND::STRING || !token.terminated) {
         literal = false;
+        return token;
+      }
       if (first)
         body = token.body;
       first = false;
