@@ -217,7 +217,9 @@ TEST_F(PragmaLexerTest, TokenLongerThanTheBufferIsAFaultToken) {
   for (const std::string& text :
        {std::string(morva_yyFlexLexer::BUFFER_SIZE + 1, 'w'),
         "\"" + std::string(morva_yyFlexLexer::BUFFER_SIZE, 'q') + "\"",
-        "x" + std::string(morva_yyFlexLexer::BUFFER_SIZE + 1, ' ') + "y"}) {
+        "x" + std::string(morva_yyFlexLexer::BUFFER_SIZE + 1, ' ') + "y",
+        // Far beyond what one growth of the buffer holds: refused while it is being read.
+        "\"" + std::string(4 * morva_yyFlexLexer::BUFFER_SIZE, 'q')}) {
     std::list<MORVA_ASGN_TYPE> unused;
     morva_init_parser(m_table, &unused, nullptr);
     std::istringstream stream(text);
