@@ -34,8 +34,11 @@ void morva_yyerror(FlexLexer* lexer, const char* text);
 #include "cfg/cfg.h"
 #include "hdb/hdb_option.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 MORVA_UNIT_REGISTRATION()
 
@@ -43,6 +46,15 @@ MORVA_UNIT_REGISTRATION()
 // fails with 2. The value type is a plain pointer, so the stack may be moved when it grows.
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 20000
+
+// A grown stack comes from these two, which keep track of the blocks the parser holds: an
+// internal error thrown through the parser (by a host that turns internal errors into
+// exceptions) would otherwise leave its grown stack behind. The next parse frees such
+// blocks, and so does library unload.
+void* morva_parser_stack_alloc(std::size_t size);
+void morva_parser_stack_free(void* block);
+#define YYMALLOC morva_parser_stack_alloc
+#define YYFREE morva_parser_stack_free
 
 namespace {
 
@@ -167,9 +179,43 @@ void morva_yyerror(FlexLexer* lexer, const char* /*text*/) {
                      lexer);
 }
 
+namespace {
+
+// The stack blocks the parser holds; at most a few at a time (old and new while it grows).
+struct MORVA_PARSER_STACK_BLOCKS {
+  std::vector<void*> m_blocks;
+
+  ~MORVA_PARSER_STACK_BLOCKS() { free_all(); }
+  void free_all() {
+    for (void* block : m_blocks)
+      std::free(block);
+    m_blocks.clear();
+  }
+};
+
+MORVA_PARSER_STACK_BLOCKS morva_parser_stack_blocks;
+
+} // namespace
+
+void* morva_parser_stack_alloc(std::size_t size) {
+  void* block = std::malloc(size);
+  if (block)
+    morva_parser_stack_blocks.m_blocks.push_back(block);
+  return block;
+}
+
+void morva_parser_stack_free(void* block) {
+  auto& blocks = morva_parser_stack_blocks.m_blocks;
+  blocks.erase(std::remove(blocks.begin(), blocks.end(), block), blocks.end());
+  std::free(block);
+}
+
 void morva_init_parser(MORVA_STRING_TABLE* string_table, std::list<MORVA_ASGN_TYPE>* list,
                        MSG_TEXT_LOCATION_SCHEMA* location) {
   MORVA_ASSERT(string_table != 0);
+  // One string is parsed at a time: a block still held belongs to a parse that an internal
+  // error cut short.
+  morva_parser_stack_blocks.free_all();
   morva_string_table = string_table;
   morva_asgn_list = list;
   morva_location = location;

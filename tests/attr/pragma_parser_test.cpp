@@ -335,6 +335,16 @@ TEST_F(PragmaParserTest, LongOptionListsGrowTheStack) {
   EXPECT_EQ(result.messages.size(), 19000u);
 }
 
+TEST_F(PragmaParserTest, InternalErrorThroughAGrownStackLeavesNothingBehind) {
+  // The odd hex digit count is an internal error; thrown through the parser, it must not
+  // leak the grown stack (the sanitizer build checks for leaks).
+  cfg_set_switch("morva_enable_hex_pragmas", true);
+  EXPECT_INTERNAL_ERROR(parse(options(1000) + " -name USER_NOTE hextoasciiidentifier612"),
+                        "*src != 0");
+  cfg_set_switch("morva_enable_hex_pragmas", false);
+  EXPECT_EQ(parse("-name MAX_FANOUT 2").status, 0);
+}
+
 TEST_F(PragmaParserTest, StackBeyondItsLimitFailsWithTwo) {
   const PARSE_RESULT result = parse(options(20000) + " -name MAX_FANOUT 1");
   EXPECT_EQ(result.status, 2);
