@@ -86,18 +86,18 @@ TEST(VhdlReader, OtherAttributesAndTheDeclarationAreSkipped) {
   EXPECT_TRUE(scan.notes.empty());
 }
 
-// Each row: a specification the library cannot be given, and a word of its note.
+// Each row: an attribute specification the library cannot be given, and a word of its note.
 struct UNCHECKED_CASE {
-  const char* specification;
+  const char* source;
   const char* note_word;
 };
 
 class VhdlUnchecked : public ::testing::TestWithParam<UNCHECKED_CASE> {};
 
 TEST_P(VhdlUnchecked, IsNoted) {
-  MORVA_ATTR_SCAN scan = read(GetParam().specification);
-  EXPECT_TRUE(scan.sites.empty()) << GetParam().specification;
-  ASSERT_EQ(scan.notes.size(), 1u) << GetParam().specification;
+  MORVA_ATTR_SCAN scan = read(GetParam().source);
+  EXPECT_TRUE(scan.sites.empty()) << GetParam().source;
+  ASSERT_EQ(scan.notes.size(), 1u) << GetParam().source;
   EXPECT_NE(scan.notes[0].text.find(GetParam().note_word), std::string::npos) << scan.notes[0].text;
 }
 
