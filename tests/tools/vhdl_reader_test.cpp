@@ -113,7 +113,7 @@ UNCHECKED_CASE unchecked_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, VhdlUnchecked, ::testing::ValuesIn(unchecked_cases));
 
-// Each row: a value cut short before the next specification, which is still read.
+// Each row: a value cut short before the next attribute specification, which is still read.
 class VhdlCutShort : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(VhdlCutShort, DoesNotHideTheNextSpecification) {

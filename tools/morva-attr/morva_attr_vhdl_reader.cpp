@@ -263,7 +263,7 @@ private:
     return token;
   }
 
-  // After "attribute": a specification of tovari_attribute, or anything else (then the
+  // After "attribute": an attribute specification of tovari_attribute, or anything else (then the
   // token where reading stopped is returned).
   TOKEN read_attribute() {
     TOKEN token = m_lexer.next();
