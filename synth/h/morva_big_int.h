@@ -479,6 +479,8 @@ private:
   MORVA_BIG_INT_LOCAL void set_magnitude(const std::uint64_t* limbs, std::size_t count,
                                          bool negative);
   MORVA_BIG_INT_LOCAL int find_significant_bits() const;
+  MORVA_BIG_INT_LOCAL void set_normal_words(const WORD* words, std::size_t n);
+  MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
 
   // Out-of-line paths.
   int compare(const MORVA_BIG_INT& other) const;

@@ -95,6 +95,28 @@ WORD_RUN add_word_constant(WORD* r, const WORD* x, std::size_t n, WORD y, WORD_R
   return run;
 }
 
+// Products of operands of at most SHORT_WORDS words are formed over fixed 64-bit limbs,
+// which spares the general routine's set-up (buffers, limb conversion, length cases).
+constexpr std::size_t SHORT_WORDS = 8;
+constexpr std::size_t SHORT_LIMBS = SHORT_WORDS / 2;
+
+// The words of a number of at most SHORT_WORDS words, sign-extended to SHORT_LIMBS limbs.
+inline void load_short_limbs(std::uint64_t* limbs, const WORD* words, std::size_t n) {
+  WORD extension = (words[n - 1] >> 31) ? ~WORD(0) : WORD(0);
+  for (std::size_t i = 0; i < SHORT_LIMBS; ++i) {
+    WORD low = 2 * i < n ? words[2 * i] : extension;
+    WORD high = 2 * i + 1 < n ? words[2 * i + 1] : extension;
+    limbs[i] = low | std::uint64_t(high) << 32;
+  }
+}
+
+// Replaces `count` limbs by their two's-complement negation.
+inline void negate_limbs(std::uint64_t* limbs, std::size_t count) {
+  unsigned carry = 1;
+  for (std::size_t i = 0; i < count; ++i)
+    carry = add_carry(~limbs[i], 0, carry, &limbs[i]);
+}
+
 // Three-way comparison of two's-complement word arrays, each sign-extended to the longer.
 int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) {
   bool a_negative = (a[na - 1] >> 31) != 0, b_negative = (b[nb - 1] >> 31) != 0;
@@ -384,6 +406,15 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
     auto_resize();
 }
 
+void MORVA_BIG_INT::set_normal_words(const WORD* words, std::size_t n) {
+  while (n > 1 && words[n - 1] == ((words[n - 2] >> 31) ? ~WORD(0) : WORD(0)))
+    --n;
+  // A plain loop: n is small, and a copy call's set-up would cost more than the words.
+  WORD* target = set_word_count_discarding(n);
+  for (std::size_t i = 0; i < n; ++i)
+    target[i] = words[i];
+}
+
 void MORVA_BIG_INT::increment() {
   int width = m_bit_width;
   add(*this, MORVA_BIG_INT(1));
@@ -419,6 +450,10 @@ void MORVA_BIG_INT::abs(const MORVA_BIG_INT& a) {
 
 void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  if (multiply_short(a, b)) {
+    m_bit_width = width;
+    return;
+  }
   bool negative = a.is_negative() != b.is_negative();
   MORVA_LIMB_BUFFER a_limbs((a.get_array_size() + 1) / 2), b_limbs((b.get_array_size() + 1) / 2);
   std::size_t na = a.magnitude_limbs(a_limbs.get()), nb = b.magnitude_limbs(b_limbs.get());
@@ -433,6 +468,46 @@ void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b
     set_magnitude(product.get(), na + nb, negative);
   }
   m_bit_width = width;
+}
+
+bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  std::size_t na = a.get_array_size(), nb = b.get_array_size();
+  if (na > SHORT_WORDS || nb > SHORT_WORDS)
+    return false;
+  // The product of the magnitudes, schoolbook over fixed limb counts, then its sign.
+  std::uint64_t x[SHORT_LIMBS], y[SHORT_LIMBS], product[2 * SHORT_LIMBS] = {};
+  load_short_limbs(x, a.m_number_array_begin, na);
+  load_short_limbs(y, b.m_number_array_begin, nb);
+  bool negative = a.is_negative() != b.is_negative();
+  if (a.is_negative())
+    negate_limbs(x, SHORT_LIMBS);
+  if (b.is_negative())
+    negate_limbs(y, SHORT_LIMBS);
+  std::uint64_t any = 0;
+  // Fully unrolled, so that the product stays in registers.
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < SHORT_LIMBS; ++i) {
+    std::uint64_t carry = 0;
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < SHORT_LIMBS; ++j) {
+      unsigned __int128 term = static_cast<unsigned __int128>(x[i]) * y[j] + product[i + j] + carry;
+      product[i + j] = static_cast<std::uint64_t>(term);
+      carry = static_cast<std::uint64_t>(term >> 64);
+    }
+    product[i + SHORT_LIMBS] = carry;
+  }
+  for (std::size_t i = 0; i < 2 * SHORT_LIMBS; ++i)
+    any |= product[i];
+  // A zero product has no sign; any other fits below the top word's sign.
+  negative = negative && any != 0;
+  if (negative)
+    negate_limbs(product, 2 * SHORT_LIMBS);
+  WORD words[2 * SHORT_WORDS + 1];
+  for (std::size_t i = 0; i < 2 * SHORT_LIMBS; ++i)
+    store_pair(words + 2 * i, product[i]);
+  words[2 * SHORT_WORDS] = negative ? ~WORD(0) : WORD(0);
+  set_normal_words(words, 2 * SHORT_WORDS + 1);
+  return true;
 }
 
 bool MORVA_BIG_INT::divide_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
