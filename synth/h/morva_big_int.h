@@ -503,6 +503,7 @@ private:
   MORVA_BIG_INT_LOCAL void shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n);
   MORVA_BIG_INT_LOCAL void shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n);
   MORVA_BIG_INT_LOCAL static std::uint64_t shift_count(const MORVA_BIG_INT& n);
+  MORVA_BIG_INT_LOCAL void commit_shift_result(WORD* words, std::size_t n);
   MORVA_BIG_INT_LOCAL void extract_bits(const MORVA_BIG_INT& a, std::uint64_t lsb,
                                         std::uint64_t count, std::size_t word_count);
   MORVA_BIG_INT_LOCAL void read_digits(const std::string& text, RADIX radix, int width);

@@ -192,7 +192,8 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     return;
   }
 #endif
-  if (a.is_zero()) {
+  // A non-zero top word settles it without reading the rest.
+  if (a.back() == 0 && a.is_zero()) {
     set_small_value(0);
     return;
   }
@@ -218,8 +219,7 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
   if (keep_above)
     target[na] = above;
   std::memset(words, 0, word_shift * sizeof(WORD));
-  commit_result(words, total);
-  auto_resize();
+  commit_shift_result(words, total);
 }
 
 void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
@@ -247,8 +247,18 @@ void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     std::memmove(words, source, keep * sizeof(WORD));
   else
     shift_words_down(words, source, keep, bits, extension);
-  commit_result(words, keep);
-  auto_resize();
+  commit_shift_result(words, keep);
+}
+
+void MORVA_BIG_INT::commit_shift_result(WORD* words, std::size_t n) {
+  // Most shifts write into the storage they had and leave the top word significant: both
+  // are checked here so that those take no further calls.
+  if (words == m_number_array_begin)
+    m_number_array_end = words + n;
+  else
+    commit_result(words, n);
+  if (n > 1 && words[n - 1] == ((words[n - 2] >> 31) ? ~WORD(0) : WORD(0)))
+    auto_resize();
 }
 
 //------------------------------------------------------------------------------------------
