@@ -30,14 +30,14 @@ MSG_RECORD record(MSG_ID id, MSG_POST_TYPE type, const std::string& text, int co
 // One file with an accepted entity attribute, a rejected instance attribute and a note.
 MORVA_ATTR_RUN sample_run() {
   MORVA_ATTR_RESULT good;
-  good.site = {"top.v", 2, 24, MORVA_ATTR_KIND::ENTITY, "top", "", "-name X on -to q"};
+  good.site = {"top.v", 2, 24, MORVA_ATTR_KIND::ENTITY, "top", "", "-name X on -to q", "", {}};
   good.accepted = true;
   good.assignments.push_back({"X", 1003, "on", std::nullopt, "q", std::nullopt});
   good.assignments.push_back({"NOTE", 219, "two words", "a", std::nullopt, "s1"});
   good.messages.push_back(record(271001, MSG_POST_TYPE_WARNING, "Ignored obsolete", 24));
 
   MORVA_ATTR_RESULT bad;
-  bad.site = {"top.v", 3, 10, MORVA_ATTR_KIND::INSTANCE, "top", "u1", "X ="};
+  bad.site = {"top.v", 3, 10, MORVA_ATTR_KIND::INSTANCE, "top", "u1", "X =", "", {}};
   bad.accepted = false;
   bad.messages.push_back(record(271004, MSG_POST_TYPE_ERROR, "parsing error", 14));
 

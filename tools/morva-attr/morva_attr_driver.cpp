@@ -62,7 +62,7 @@ bool prepare(const MORVA_ATTR_INPUT& input, const MORVA_ATTR_OPTIONS& options, s
     error = input.value + ": not a Verilog (.v, .sv) or VHDL (.vhd, .vhdl) source";
     return false;
   }
-  prepared.scan = morva_attr_read_source(language, input.value, text.text);
+  prepared.scan = morva_attr_read_source(language, input.value, text.text, options.preprocess);
   return true;
 }
 

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "morva_attr_source_reader.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +30,8 @@ struct MORVA_ATTR_OPTIONS {
   std::optional<std::string> instance;                ///< --instance: -e and "-" on this instance
   std::optional<std::string> settings;                ///< --settings: catalogue file
   std::vector<std::pair<std::string, bool>> switches; ///< --cfg NAME=on|off, in order
+  MORVA_ATTR_PREPROCESS_OPTIONS preprocess;           ///< -D, -I, +define+, +incdir+
+  std::optional<MORVA_HDL_LANGUAGE> language;         ///< --language for unknown extensions
   bool json = false;                                  ///< --json
   bool quiet = false;                                 ///< --quiet
   bool help = false;                                  ///< --help

@@ -31,7 +31,9 @@ MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path) {
 }
 
 MORVA_ATTR_SCAN morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
-                                       std::string_view source) {
+                                       std::string_view source,
+                                       const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess) {
+  (void)preprocess;
   switch (language) {
   case MORVA_HDL_LANGUAGE::VERILOG:
     return morva_attr_read_verilog(file, source);

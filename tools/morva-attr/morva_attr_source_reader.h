@@ -5,14 +5,31 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// What a tovari_attribute is attached to.
 enum class MORVA_ATTR_KIND {
   ENTITY,   ///< a Verilog module or a VHDL entity
   INSTANCE, ///< a Verilog module instantiation or a VHDL component instance (label)
+};
+
+/// A place in a source file: 1-based line and byte column.
+struct MORVA_ATTR_PLACE {
+  std::string file; ///< file name as given by the user (or as an include was found)
+  int line = 1;     ///< 1-based line
+  int column = 1;   ///< 1-based byte column
+};
+
+/// A remark that goes with every message of an attribute, such as the macro use that
+/// placed it; shown as a note after each of its messages.
+struct MORVA_ATTR_RELATED {
+  MORVA_ATTR_PLACE place; ///< where the remark points
+  std::string text;       ///< what it says, for example "in expansion of macro `FANOUT8"
 };
 
 /// One tovari_attribute found in a source (or given on the command line).
@@ -24,9 +41,17 @@ struct MORVA_ATTR_SITE {
   int line = 1;                                   ///< line of the text's first character
   int column = 1;                                 ///< byte column of the text's first character
   MORVA_ATTR_KIND kind = MORVA_ATTR_KIND::ENTITY; ///< entity or instance attribute
-  std::string entity;   ///< the entity it is on (ENTITY) or inside (INSTANCE); may be empty
-  std::string instance; ///< the instance name (INSTANCE only)
-  std::string text;     ///< the attribute text with string escapes decoded
+  std::string entity;      ///< the entity it is on (ENTITY) or inside (INSTANCE); may be empty
+  std::string instance;    ///< the instance name (INSTANCE only)
+  std::string text;        ///< the attribute text with string escapes decoded
+  std::string module_type; ///< INSTANCE: the module or component instantiated, when known
+  std::vector<MORVA_ATTR_RELATED> related; ///< remarks for each of its messages, in order
+
+  /// Where the character at byte `offset` of `text` stands in the source. Until the reader
+  /// records how the text was spelled, the text is taken to stand unchanged on one line.
+  MORVA_ATTR_PLACE place_of(std::size_t offset) const {
+    return MORVA_ATTR_PLACE{file, line, column + static_cast<int>(offset)};
+  }
 };
 
 /// Something the reader noticed but could not check, such as a tovari_attribute on a
@@ -47,6 +72,14 @@ struct MORVA_ATTR_SCAN {
 /// Source languages the reader knows.
 enum class MORVA_HDL_LANGUAGE { UNKNOWN, VERILOG, VHDL };
 
+/// How Verilog sources are preprocessed: the command line's macros and include folders.
+struct MORVA_ATTR_PREPROCESS_OPTIONS {
+  /// -D NAME[=VALUE] / +define+NAME[=VALUE], in command-line order.
+  std::vector<std::pair<std::string, std::optional<std::string>>> defines;
+  /// -I DIR / +incdir+DIR, searched in this order after the including file's folder.
+  std::vector<std::string> include_dirs;
+};
+
 //------------------------------------------------------------------------------
 // Reading
 //------------------------------------------------------------------------------
@@ -61,6 +94,8 @@ MORVA_ATTR_SCAN morva_attr_read_verilog(const std::string& file, std::string_vie
 /// The tovari_attribute texts of a VHDL source. `file` names it in the results.
 MORVA_ATTR_SCAN morva_attr_read_vhdl(const std::string& file, std::string_view source);
 
-/// Reads `source` with the reader of `language`; UNKNOWN finds nothing.
+/// Reads `source` with the reader of `language`; UNKNOWN finds nothing. Verilog is
+/// preprocessed with `preprocess`.
 MORVA_ATTR_SCAN morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
-                                       std::string_view source);
+                                       std::string_view source,
+                                       const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess = {});
