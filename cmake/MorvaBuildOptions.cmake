@@ -1,8 +1,13 @@
 # Compiler settings shared by every target of the project.
 
-# Warnings are errors on every compiler we support.
+# Warnings are errors on every compiler we support; each compiler gets them in its own
+# spelling.
 add_library(morva_warnings INTERFACE)
-target_compile_options(morva_warnings INTERFACE -Wall -Wextra -Werror)
+if(MSVC)
+  target_compile_options(morva_warnings INTERFACE /W4 /WX)
+else()
+  target_compile_options(morva_warnings INTERFACE -Wall -Wextra -Werror)
+endif()
 
 if(MORVA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <string>
 
 /// How the design data model reports a failed assertion.
@@ -29,11 +31,8 @@ namespace detail {
 
 /// Reports that `condition` failed in `source` at `line`; the message is `format`
 /// (printf-style) filled with the arguments.
-#if defined(__GNUC__)
-__attribute__((format(printf, 4, 5)))
-#endif
-void assert_at_line(const char* condition, const char* source, int line, const char* format,
-                    ...);
+PLATFORM_PRINTF_FORMAT(4, 5)
+void assert_at_line(const char* condition, const char* source, int line, const char* format, ...);
 
 } // namespace detail
 } // namespace DDM_REPORT
