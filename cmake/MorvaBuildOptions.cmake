@@ -24,3 +24,17 @@ if(MORVA_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# A library that dlclose can unload. GCC marks the static locals of inline functions and
+# templates as STB_GNU_UNIQUE symbols on ELF systems, and a shared object holding one is
+# never unloaded: its unload-time clean-up would run only at process exit.
+# -fno-gnu-unique makes them ordinary weak symbols (compilers without the flag do not
+# make such symbols).
+add_library(morva_unloadable INTERFACE)
+if(NOT WIN32 AND NOT APPLE)
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-fno-gnu-unique MORVA_HAVE_NO_GNU_UNIQUE)
+  if(MORVA_HAVE_NO_GNU_UNIQUE)
+    target_compile_options(morva_unloadable INTERFACE -fno-gnu-unique)
+  endif()
+endif()

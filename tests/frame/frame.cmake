@@ -1,8 +1,24 @@
-# The Windows load entry is checked from a host program of its own, one process per
-# scenario: each scenario ends the process.
+# Programs of their own check what happens when the library is loaded and unloaded: one
+# process per case, since each case loads, unloads or ends the process.
 if(NOT WIN32)
+  # dlopen and dlclose of a front end that links the library.
+  add_library(morva_unload_plugin MODULE ${CMAKE_CURRENT_LIST_DIR}/unload/unload_plugin.cpp)
+  target_link_libraries(morva_unload_plugin PRIVATE synth_morva morva_warnings
+                        morva_unloadable)
+  add_executable(unload_probe ${CMAKE_CURRENT_LIST_DIR}/unload/unload_probe.cpp)
+  target_link_libraries(unload_probe PRIVATE synth_morva_platform ${CMAKE_DL_LIBS}
+                        morva_warnings)
+  add_test(NAME frame.unload_at_dlclose
+           COMMAND ${CMAKE_COMMAND} -DPROBE=$<TARGET_FILE:unload_probe>
+                   -DPLUGIN=$<TARGET_FILE:morva_unload_plugin>
+                   -DSONAME=$<TARGET_SONAME_FILE_NAME:synth_morva>
+                   -P ${CMAKE_CURRENT_LIST_DIR}/unload/check_unload.cmake)
+  set_tests_properties(frame.unload_at_dlclose PROPERTIES LABELS frame)
   return()
 endif()
+
+# The Windows load entry is checked from a host program of its own, one process per
+# scenario: each scenario ends the process.
 add_executable(load_entry_probe ${CMAKE_CURRENT_LIST_DIR}/load_entry/load_entry_probe.cpp)
 target_link_libraries(load_entry_probe PRIVATE synth_morva_platform morva_warnings)
 # Loaded at run time only, so built with the probe rather than linked to it.
