@@ -116,8 +116,6 @@ void on_load() {
 /// At unload the handlers installed at load give way to the ones they replaced, so that
 /// no handler points into unloaded code.
 void on_unload() {
-  if (!morva_handlers_installed)
-    return;
   remove_se_translator();
   std::set_terminate(morva_previous_terminate);
   morva_handlers_installed = false;
@@ -125,13 +123,16 @@ void on_unload() {
 
 } // namespace
 
+/// The library's entry point. Load sets up the handlers only when the host's exception
+/// handling is on; unload takes down whatever load set up, even if the host has switched
+/// its exception handling off in between, so that no handler outlives the library.
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (!gen_main_exception_handling_on())
-    return TRUE;
+  bool load = reason == DLL_PROCESS_ATTACH && gen_main_exception_handling_on();
+  bool unload = reason == DLL_PROCESS_DETACH && morva_handlers_installed;
   try {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (load)
       on_load();
-    else if (reason == DLL_PROCESS_DETACH)
+    else if (unload)
       on_unload();
   } catch (...) {
     morva_terminate();

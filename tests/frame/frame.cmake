@@ -51,3 +51,4 @@ morva_load_entry_test(terminator_throws 2
 set(runtime_terminate "terminate called without an active exception|")
 morva_load_entry_test(handling_off 3 "${runtime_terminate}")
 morva_load_entry_test(unloaded 3 "${runtime_terminate}")
+morva_load_entry_test(unloaded_after_handling_off 3 "${runtime_terminate}")

@@ -50,20 +50,22 @@ struct SCENARIO {
   GEN_SE_CALLBACK se;
   GEN_TERMINATOR_CALLBACK terminator;
   bool unload_first;
+  bool handling_off_before_unload;
   void (*fail)();
 };
 
 const SCENARIO SCENARIOS[] = {
-    {"access_violation", true, nullptr, nullptr, false, &write_through_null},
-    {"terminate", true, nullptr, nullptr, false, &std::terminate},
-    {"uncaught_exception", true, nullptr, nullptr, false, &throw_uncaught},
-    {"se_callback", true, &host_se_callback, nullptr, false, &write_through_null},
-    {"terminator_callback", true, nullptr, &host_terminator, false, &std::terminate},
-    {"terminator_recursion", true, nullptr, &host_terminator_terminating_again, false,
+    {"access_violation", true, nullptr, nullptr, false, false, &write_through_null},
+    {"terminate", true, nullptr, nullptr, false, false, &std::terminate},
+    {"uncaught_exception", true, nullptr, nullptr, false, false, &throw_uncaught},
+    {"se_callback", true, &host_se_callback, nullptr, false, false, &write_through_null},
+    {"terminator_callback", true, nullptr, &host_terminator, false, false, &std::terminate},
+    {"terminator_recursion", true, nullptr, &host_terminator_terminating_again, false, false,
      &std::terminate},
-    {"terminator_throws", true, nullptr, &host_terminator_throwing, false, &std::terminate},
-    {"handling_off", false, nullptr, nullptr, false, &std::terminate},
-    {"unloaded", true, nullptr, nullptr, true, &std::terminate},
+    {"terminator_throws", true, nullptr, &host_terminator_throwing, false, false, &std::terminate},
+    {"handling_off", false, nullptr, nullptr, false, false, &std::terminate},
+    {"unloaded", true, nullptr, nullptr, true, false, &std::terminate},
+    {"unloaded_after_handling_off", true, nullptr, nullptr, true, true, &std::terminate},
 };
 
 const SCENARIO* find_scenario(const char* name) {
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load synth_morva.dll (error %lu)\n", GetLastError());
     return 65;
   }
+  if (scenario->handling_off_before_unload)
+    gen_main_set_exception_handling(false);
   if (scenario->unload_first)
     FreeLibrary(library);
   // Left in the buffer on purpose: the fatal paths flush standard output first.
