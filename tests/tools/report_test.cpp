@@ -87,13 +87,16 @@ TEST(RunTallies, RejectedAttributeWithoutErrorIsNotClean) {
 // Text
 //------------------------------------------------------------------------------
 
+// In source order: the reader's note on line 7 comes after the attributes of lines 2 and 3.
 TEST(TextReport, MessagesThenAssignmentsThenSummary) {
   EXPECT_EQ(text_of(sample_run(), false),
-            "top.v:7:4: warning: unterminated string literal\n"
             "top.v:3:24: warning: Ignored obsolete [271001]\n"
-            "top.v:2:24: accepted: X = on -to q\n"
-            "top.v:2:24: accepted: NOTE = \"two words\" -from a -section_id s1\n"
+            "top.v:2:24: note: the attribute is on module top\n"
+            "top.v:2:24: accepted: X = on -to q (on module top)\n"
+            "top.v:2:24: accepted: NOTE = \"two words\" -from a -section_id s1 (on module top)\n"
             "top.v:3:14: error: parsing error [271004]\n"
+            "top.v:3:10: note: the attribute is on instance u1 in module top\n"
+            "top.v:7:4: warning: unterminated string literal\n"
             "2 attributes checked: 1 accepted, 1 rejected; 1 error, 2 warnings\n");
 }
 
@@ -158,11 +161,15 @@ TEST(JsonReport, DocumentHasTheDocumentedShape) {
                                                  {"text", "Ignored obsolete"},
                                                  {"file", "top.v"},
                                                  {"line", 3},
-                                                 {"column", 24}}));
+                                                 {"column", 24},
+                                                 {"notes", nlohmann::json::array()}}));
+  EXPECT_EQ(good["module"], "top");
+  EXPECT_TRUE(good["module_type"].is_null());
 
   const nlohmann::json& bad = document["attributes"][1];
   EXPECT_EQ(bad["kind"], "instance");
   EXPECT_EQ(bad["instance"], "u1");
+  EXPECT_EQ(bad["module"], "top");
   EXPECT_EQ(bad["accepted"], false);
   EXPECT_TRUE(bad["assignments"].is_array());
   EXPECT_TRUE(bad["assignments"].empty());

@@ -62,8 +62,9 @@ morva_attr_program_test(stdin ARGS - STDIN stdin_text.txt EXIT 0 EXPECT stdin.ou
 morva_attr_program_test(stdin_instance ARGS --json --instance u1 - STDIN stdin_text.txt
                         EXIT 0 EXPECT stdin_instance.out)
 morva_attr_program_test(stdin_empty ARGS - STDIN empty.v EXIT 1 REGEX "^<stdin>:1:[0-9]+: error: ")
+# An input found unreadable while the report streams is left out; the report is still ended.
 morva_attr_program_test(stdin_directory ARGS - STDIN_PATH ${MORVA_ATTR_PROGRAM_DIR}/fixtures
-                        EXIT 2 EMPTY)
+                        EXIT 2 REGEX "^0 attributes checked")
 
 # Switches and catalogues.
 morva_attr_program_test(hex_on ARGS --cfg morva_enable_hex_pragmas=on
@@ -91,7 +92,7 @@ morva_attr_program_test(missing_catalogue ARGS --settings no_such_catalogue.json
 morva_attr_program_test(missing_file ARGS no_such_file.v EXIT 2 EMPTY)
 morva_attr_program_test(missing_among_good ARGS good.v no_such_file.v EXIT 2 EMPTY)
 morva_attr_program_test(directory ARGS ${MORVA_ATTR_PROGRAM_DIR}/fixtures EXIT 2 EMPTY)
-morva_attr_program_test(binary_file ARGS binary.v EXIT 2 EMPTY)
+morva_attr_program_test(binary_file ARGS binary.v EXIT 2 REGEX "^0 attributes checked")
 morva_attr_program_test(unknown_file_type ARGS not_a_source.txt EXIT 2 EMPTY)
 morva_attr_program_test(no_input EXIT 2 EMPTY)
 morva_attr_program_test(unknown_option ARGS --bogus good.v EXIT 2 EMPTY)

@@ -3,13 +3,24 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_report.h"
 
+#include "morva_attr_hints.h"
+
 #include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 namespace {
 
 using JSON = nlohmann::ordered_json;
 
-std::string place(const std::string& file, int line, int column) {
+const char* const BOLD = "\033[1m";
+const char* const RED = "\033[1;31m";
+const char* const MAGENTA = "\033[1;35m";
+const char* const CYAN = "\033[1;36m";
+const char* const GREEN = "\033[1;32m";
+const char* const RESET = "\033[m";
+
+std::string place(const std::string& file, long long line, long long column) {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
 }
 
@@ -27,38 +38,95 @@ std::string quoted_if_needed(const std::string& text) {
   return out + "\"";
 }
 
-std::string plural(int count, const char* word) {
+std::string plural(long long count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-std::string summary(const MORVA_ATTR_RUN& run) {
-  int attributes = run.attribute_count();
-  int accepted = run.accepted_count();
-  return plural(attributes, "attribute") + " checked: " + std::to_string(accepted) + " accepted, " +
-         std::to_string(attributes - accepted) + " rejected; " +
-         plural(run.error_count(), "error") + ", " + plural(run.warning_count(), "warning");
+std::string summary(const MORVA_ATTR_TOTALS& totals) {
+  return plural(totals.attributes, "attribute") + " checked: " + std::to_string(totals.accepted) +
+         " accepted, " + std::to_string(totals.attributes - totals.accepted) + " rejected; " +
+         plural(totals.errors, "error") + ", " + plural(totals.warnings, "warning");
 }
 
-// The compilers' form; a message of the tool itself has no id to show.
-std::string formatted(const MSG_RECORD& record) {
-  std::string text = msg_format_record(record);
-  const std::string no_id = " [0]";
-  if (record.id == 0 && text.size() >= no_id.size() &&
-      text.compare(text.size() - no_id.size(), no_id.size(), no_id) == 0)
-    text.resize(text.size() - no_id.size());
-  return text;
+const char* colour_of(const std::string& severity) {
+  if (severity == "error")
+    return RED;
+  if (severity == "warning")
+    return MAGENTA;
+  if (severity == "note")
+    return CYAN;
+  return GREEN;
 }
 
-void print_result(std::ostream& out, const MORVA_ATTR_RESULT& result, bool quiet) {
-  for (const MSG_RECORD& record : result.messages)
-    out << formatted(record) << '\n';
-  if (quiet)
-    return;
-  const MORVA_ATTR_SITE& site = result.site;
-  for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
-    out << place(site.file, site.line, site.column)
-        << "accepted: " << morva_attr_format_assignment(assignment) << '\n';
+// `line` ("place: severity: text") with the place in bold and the severity in its colour.
+std::string coloured(const std::string& line, const std::string& severity) {
+  std::size_t at = line.find(severity + ": ");
+  if (at == std::string::npos)
+    return line;
+  return BOLD + line.substr(0, at) + RESET + colour_of(severity) + severity + ":" + RESET +
+         line.substr(at + severity.size() + 1);
 }
+
+class TEXT_WRITER : public MORVA_ATTR_WRITER {
+public:
+  TEXT_WRITER(std::ostream& out, const MORVA_ATTR_TEXT_STYLE& style) : m_out(out), m_style(style) {}
+
+  void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES& sources) override {
+    emit(place(note.file, note.line, note.column) + "warning: " + note.text, "warning");
+    source_line(sources, note.file, note.line, note.column);
+  }
+
+  void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES& sources) override {
+    print_result(result, sources);
+  }
+
+  void finish(const MORVA_ATTR_TOTALS& totals) override {
+    if (!m_style.quiet)
+      m_out << summary(totals) << '\n';
+  }
+
+private:
+  void emit(const std::string& line, const char* severity) {
+    m_out << (m_style.color ? coloured(line, severity) : line) << '\n';
+  }
+
+  void source_line(MORVA_ATTR_SOURCE_LINES& sources, const std::string& file, long long line,
+                   long long column) {
+    if (!m_style.carets)
+      return;
+    if (std::optional<std::string_view> text = sources.line(file, line))
+      m_out << morva_attr_caret_lines(*text, line, column, m_style.color);
+  }
+
+  void print_message(const MSG_RECORD& record, const MORVA_ATTR_SITE& site,
+                     MORVA_ATTR_SOURCE_LINES& sources) {
+    emit(morva_attr_formatted(record), morva_attr_severity(record.type));
+    source_line(sources, record.file, record.line, record.column);
+    for (const MORVA_ATTR_MESSAGE_NOTE& note : morva_attr_message_notes(record, site))
+      emit(place(note.place.file, note.place.line, note.place.column) + "note: " + note.text,
+           "note");
+  }
+
+  void print_result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES& sources) {
+    const MORVA_ATTR_SITE& site = result.site;
+    std::string attachment = morva_attr_attachment(site);
+    for (const MSG_RECORD& record : result.messages)
+      print_message(record, site, sources);
+    if (!result.messages.empty() && !attachment.empty())
+      emit(place(site.file, site.line, site.column) + "note: the attribute is " + attachment,
+           "note");
+    if (m_style.quiet)
+      return;
+    std::string suffix = attachment.empty() ? "" : " (" + attachment + ")";
+    for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
+      emit(place(site.file, site.line, site.column) +
+               "accepted: " + morva_attr_format_assignment(assignment) + suffix,
+           "accepted");
+  }
+
+  std::ostream& m_out;
+  MORVA_ATTR_TEXT_STYLE m_style;
+};
 
 JSON optional_text(const std::optional<std::string>& text) {
   return text ? JSON(*text) : JSON(nullptr);
@@ -72,7 +140,186 @@ JSON number_or_null(int number) {
   return number == 0 ? JSON(nullptr) : JSON(number);
 }
 
-const char* severity(MSG_POST_TYPE type) {
+JSON json_of(const MORVA_ATTR_ASSIGNMENT& assignment) {
+  return JSON{{"name", assignment.name},
+              {"code", assignment.code},
+              {"value", optional_text(assignment.value)},
+              {"source", optional_text(assignment.source)},
+              {"target", optional_text(assignment.target)},
+              {"section", optional_text(assignment.section)}};
+}
+
+JSON json_of(const MORVA_ATTR_MESSAGE_NOTE& note) {
+  return JSON{{"text", note.text},
+              {"file", text_or_null(note.place.file)},
+              {"line", number_or_null(note.place.line)},
+              {"column", number_or_null(note.place.column)}};
+}
+
+JSON json_of(const MSG_RECORD& record, const MORVA_ATTR_SITE& site) {
+  JSON notes = JSON::array();
+  for (const MORVA_ATTR_MESSAGE_NOTE& note : morva_attr_message_notes(record, site))
+    notes.push_back(json_of(note));
+  return JSON{{"id", record.id == 0 ? JSON(nullptr) : JSON(record.id)},
+              {"severity", morva_attr_severity(record.type)},
+              {"symbol", text_or_null(record.symbol)},
+              {"text", record.text},
+              {"file", text_or_null(record.file)},
+              {"line", number_or_null(record.line)},
+              {"column", number_or_null(record.column)},
+              {"notes", notes}};
+}
+
+JSON json_of(const MORVA_ATTR_RESULT& result) {
+  const MORVA_ATTR_SITE& site = result.site;
+  JSON assignments = JSON::array();
+  for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
+    assignments.push_back(json_of(assignment));
+  JSON messages = JSON::array();
+  for (const MSG_RECORD& record : result.messages)
+    messages.push_back(json_of(record, site));
+  bool instance = site.kind == MORVA_ATTR_KIND::INSTANCE;
+  return JSON{{"file", site.file},
+              {"line", site.line},
+              {"column", site.column},
+              {"kind", instance ? "instance" : "entity"},
+              {"module", text_or_null(site.entity)},
+              {"instance", instance ? JSON(site.instance) : JSON(nullptr)},
+              {"module_type", instance ? text_or_null(site.module_type) : JSON(nullptr)},
+              {"text", site.text},
+              {"accepted", result.accepted},
+              {"assignments", assignments},
+              {"messages", messages}};
+}
+
+JSON json_of(const MORVA_ATTR_NOTE& note) {
+  return JSON{
+      {"file", note.file}, {"line", note.line}, {"column", note.column}, {"text", note.text}};
+}
+
+// An item of the document's top-level arrays, laid out as the whole document's two-space
+// indentation would place it.
+std::string array_item(const JSON& item) {
+  std::string text = item.dump(2, ' ', false, JSON::error_handler_t::replace);
+  std::string out = "    ";
+  out.reserve(text.size() + text.size() / 8);
+  for (char c : text) {
+    out += c;
+    if (c == '\n')
+      out += "    ";
+  }
+  return out;
+}
+
+// Text held until it can be written: in memory up to a limit, then in a temporary file.
+class SPOOL {
+public:
+  static constexpr std::size_t IN_MEMORY = 1u << 20;
+
+  SPOOL() = default;
+  ~SPOOL() {
+    if (m_file)
+      std::fclose(m_file);
+  }
+  SPOOL(const SPOOL&) = delete;
+  SPOOL& operator=(const SPOOL&) = delete;
+
+  void add(const std::string& text) {
+    m_empty = false;
+    m_memory += text;
+    if (m_memory.size() > IN_MEMORY && (m_file || (m_file = std::tmpfile()))) {
+      std::fwrite(m_memory.data(), 1, m_memory.size(), m_file);
+      m_memory.clear();
+    }
+  }
+  bool empty() const { return m_empty; }
+
+  // Copies everything held to `out`; false when the temporary file failed.
+  bool copy_to(std::ostream& out) {
+    bool ok = true;
+    if (m_file) {
+      ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
+      std::rewind(m_file);
+      char chunk[65536];
+      std::size_t count;
+      while ((count = std::fread(chunk, 1, sizeof chunk, m_file)) > 0)
+        out.write(chunk, static_cast<std::streamsize>(count));
+      ok = ok && !std::ferror(m_file);
+    }
+    out << m_memory;
+    return ok;
+  }
+
+private:
+  std::string m_memory;
+  std::FILE* m_file = nullptr;
+  bool m_empty = true;
+};
+
+class JSON_WRITER : public MORVA_ATTR_WRITER {
+public:
+  explicit JSON_WRITER(std::ostream& out) : m_out(out) {}
+
+  void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES&) override {
+    m_out << (m_attributes == 0 ? "{\n  \"attributes\": [\n" : ",\n")
+          << array_item(json_of(result));
+    ++m_attributes;
+  }
+
+  void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES&) override {
+    m_notes.add((m_notes.empty() ? "" : ",\n") + array_item(json_of(note)));
+  }
+
+  void finish(const MORVA_ATTR_TOTALS& totals) override {
+    m_out << (m_attributes == 0 ? "{\n  \"attributes\": [],\n" : "\n  ],\n");
+    if (m_notes.empty()) {
+      m_out << "  \"notes\": [],\n";
+    } else {
+      m_out << "  \"notes\": [\n";
+      if (!m_notes.copy_to(m_out))
+        m_out.setstate(std::ios::badbit);
+      m_out << "\n  ],\n";
+    }
+    m_out << "  \"errors\": " << totals.errors << ",\n  \"warnings\": " << totals.warnings
+          << "\n}\n";
+  }
+
+private:
+  std::ostream& m_out;
+  long long m_attributes = 0;
+  SPOOL m_notes;
+};
+
+} // namespace
+
+void MORVA_ATTR_WRITER::input(const MORVA_ATTR_INPUT_RESULT& input,
+                              MORVA_ATTR_SOURCE_LINES& sources) {
+  std::size_t next_note = 0;
+  for (const MORVA_ATTR_RESULT& result : input.results) {
+    const MORVA_ATTR_SITE& site = result.site;
+    for (; next_note < input.notes.size(); ++next_note) {
+      const MORVA_ATTR_NOTE& pending = input.notes[next_note];
+      if (pending.file == site.file &&
+          std::make_pair(pending.line, pending.column) > std::make_pair(site.line, site.column))
+        break;
+      note(pending, sources);
+    }
+    this->result(result, sources);
+  }
+  for (; next_note < input.notes.size(); ++next_note)
+    note(input.notes[next_note], sources);
+}
+
+std::string morva_attr_formatted(const MSG_RECORD& record) {
+  std::string text = msg_format_record(record);
+  const std::string no_id = " [0]";
+  if (record.id == 0 && text.size() >= no_id.size() &&
+      text.compare(text.size() - no_id.size(), no_id.size(), no_id) == 0)
+    text.resize(text.size() - no_id.size());
+  return text;
+}
+
+const char* morva_attr_severity(MSG_POST_TYPE type) {
   switch (type) {
   case MSG_POST_TYPE_ERROR:
     return "error";
@@ -86,51 +333,29 @@ const char* severity(MSG_POST_TYPE type) {
   return "debug";
 }
 
-JSON json_of(const MORVA_ATTR_ASSIGNMENT& assignment) {
-  return JSON{{"name", assignment.name},
-              {"code", assignment.code},
-              {"value", optional_text(assignment.value)},
-              {"source", optional_text(assignment.source)},
-              {"target", optional_text(assignment.target)},
-              {"section", optional_text(assignment.section)}};
+std::string morva_attr_attachment(const MORVA_ATTR_SITE& site) {
+  if (site.entity.empty())
+    return std::string();
+  if (site.kind == MORVA_ATTR_KIND::ENTITY)
+    return "on module " + site.entity;
+  std::string text = "on instance " + site.instance;
+  if (!site.module_type.empty())
+    text += " of " + site.module_type;
+  return text + " in module " + site.entity;
 }
 
-JSON json_of(const MSG_RECORD& record) {
-  return JSON{{"id", record.id == 0 ? JSON(nullptr) : JSON(record.id)},
-              {"severity", severity(record.type)},
-              {"symbol", text_or_null(record.symbol)},
-              {"text", record.text},
-              {"file", text_or_null(record.file)},
-              {"line", number_or_null(record.line)},
-              {"column", number_or_null(record.column)}};
+std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& record,
+                                                              const MORVA_ATTR_SITE& site) {
+  std::vector<MORVA_ATTR_MESSAGE_NOTE> notes;
+  MORVA_ATTR_PLACE at{record.file.empty() ? site.file : record.file,
+                      record.line == 0 ? site.line : record.line,
+                      record.column == 0 ? site.column : record.column};
+  for (std::string& hint : morva_attr_hints(record, site))
+    notes.push_back({at, std::move(hint)});
+  for (const MORVA_ATTR_RELATED& related : site.related)
+    notes.push_back({related.place, related.text});
+  return notes;
 }
-
-JSON json_of(const MORVA_ATTR_RESULT& result) {
-  const MORVA_ATTR_SITE& site = result.site;
-  JSON assignments = JSON::array();
-  for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
-    assignments.push_back(json_of(assignment));
-  JSON messages = JSON::array();
-  for (const MSG_RECORD& record : result.messages)
-    messages.push_back(json_of(record));
-  bool instance = site.kind == MORVA_ATTR_KIND::INSTANCE;
-  return JSON{{"file", site.file},
-              {"line", site.line},
-              {"column", site.column},
-              {"kind", instance ? "instance" : "entity"},
-              {"instance", instance ? JSON(site.instance) : JSON(nullptr)},
-              {"text", site.text},
-              {"accepted", result.accepted},
-              {"assignments", assignments},
-              {"messages", messages}};
-}
-
-JSON json_of(const MORVA_ATTR_NOTE& note) {
-  return JSON{
-      {"file", note.file}, {"line", note.line}, {"column", note.column}, {"text", note.text}};
-}
-
-} // namespace
 
 std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment) {
   std::string out =
@@ -144,29 +369,28 @@ std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment
   return out;
 }
 
+std::unique_ptr<MORVA_ATTR_WRITER> morva_attr_text_writer(std::ostream& out,
+                                                          const MORVA_ATTR_TEXT_STYLE& style) {
+  return std::make_unique<TEXT_WRITER>(out, style);
+}
+
+std::unique_ptr<MORVA_ATTR_WRITER> morva_attr_json_writer(std::ostream& out) {
+  return std::make_unique<JSON_WRITER>(out);
+}
+
+void morva_attr_write_run(MORVA_ATTR_WRITER& writer, const MORVA_ATTR_RUN& run) {
+  MORVA_ATTR_SOURCE_LINES sources;
+  for (const MORVA_ATTR_INPUT_RESULT& input : run.inputs)
+    writer.input(input, sources);
+  writer.finish(run.totals());
+}
+
 void morva_attr_print_text(std::ostream& out, const MORVA_ATTR_RUN& run, bool quiet) {
-  for (const MORVA_ATTR_INPUT_RESULT& input : run.inputs) {
-    for (const MORVA_ATTR_NOTE& note : input.notes)
-      out << place(note.file, note.line, note.column) << "warning: " << note.text << '\n';
-    for (const MORVA_ATTR_RESULT& result : input.results)
-      print_result(out, result, quiet);
-  }
-  if (!quiet)
-    out << summary(run) << '\n';
+  MORVA_ATTR_TEXT_STYLE style;
+  style.quiet = quiet;
+  morva_attr_write_run(*morva_attr_text_writer(out, style), run);
 }
 
 void morva_attr_print_json(std::ostream& out, const MORVA_ATTR_RUN& run) {
-  JSON attributes = JSON::array();
-  JSON notes = JSON::array();
-  for (const MORVA_ATTR_INPUT_RESULT& input : run.inputs) {
-    for (const MORVA_ATTR_RESULT& result : input.results)
-      attributes.push_back(json_of(result));
-    for (const MORVA_ATTR_NOTE& note : input.notes)
-      notes.push_back(json_of(note));
-  }
-  JSON document{{"attributes", attributes},
-                {"notes", notes},
-                {"errors", run.error_count()},
-                {"warnings", run.warning_count()}};
-  out << document.dump(2, ' ', false, JSON::error_handler_t::replace) << '\n';
+  morva_attr_write_run(*morva_attr_json_writer(out), run);
 }

@@ -1,0 +1,189 @@
+//------------------------------------------------------------------------------
+// morva_attr_sarif.cpp
+//------------------------------------------------------------------------------
+#include "morva_attr_sarif.h"
+
+#include "morva_msgs.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using JSON = nlohmann::ordered_json;
+
+const char* const READER_RULE = "reader";
+const char* const INTERNAL_RULE = "internal";
+
+// The library's catalogue messages with their arguments named, in id order.
+std::vector<std::unique_ptr<MSG_BASE>> catalogue_messages() {
+  std::vector<std::function<MSG_BASE*()>> makers = {
+      [] { return MSG_MORVA::E::INVALID_ATTR_NAME("<name>"); },
+      [] { return MSG_MORVA::W::OBSOLETE_ATTR_NAME("<name>"); },
+      [] { return MSG_MORVA::E::INVALID_ATTR_VALUE("<value>", "<name>"); },
+      [] { return MSG_MORVA::E::INVALID_ATTR_SECTION("<section>", "<name>"); },
+      [] { return MSG_MORVA::E::PARSING_ERROR("<token>", 0); },
+      [] { return MSG_MORVA::E::FULLY_SPECIFIED("<source>", "<target>"); },
+      [] { return MSG_MORVA::E::INCOMPLETE_PT2PT(); },
+      [] { return MSG_MORVA::E::MULTI_ASGN_SOURCE("<value>"); },
+      [] { return MSG_MORVA::E::MULTI_ASGN_TARGET("<value>"); },
+      [] { return MSG_MORVA::E::MULTI_ASGN_SECTION("<value>"); },
+      [] { return MSG_MORVA::E::BAD_ATTR_VALUE("<value>"); },
+      [] { return MSG_MORVA::E::INVALID_ENTITY_ASGN("<name>"); },
+      [] { return MSG_MORVA::E::BAD_TOVARI_ATTRIBUTE("<attribute>"); },
+      [] { return MSG_MORVA::E::BAD_INST_TOVARI_ATTRIBUTE("<attribute>", "<instance>"); },
+  };
+  std::vector<std::unique_ptr<MSG_BASE>> messages;
+  for (const auto& make : makers)
+    messages.emplace_back(make());
+  return messages;
+}
+
+// SARIF knows the levels error, warning and note.
+const char* level_of(MSG_POST_TYPE type) {
+  std::string severity = morva_attr_severity(type);
+  return severity == "error" ? "error" : severity == "warning" ? "warning" : "note";
+}
+
+JSON rule(const std::string& id, const std::string& name, const std::string& text,
+          const char* level) {
+  return JSON{{"id", id},
+              {"name", name},
+              {"shortDescription", {{"text", text}}},
+              {"defaultConfiguration", {{"level", level}}}};
+}
+
+// The symbolic id as a SARIF rule name: "EMORVA_INVALID_ATTR_NAME" -> "InvalidAttrName".
+std::string rule_name(const std::string& symbol) {
+  std::size_t start = symbol.find('_');
+  std::string name;
+  bool upper = true;
+  for (std::size_t i = start == std::string::npos ? 0 : start + 1; i < symbol.size(); ++i) {
+    char c = symbol[i];
+    if (c == '_') {
+      upper = true;
+      continue;
+    }
+    name += upper ? c : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    upper = false;
+  }
+  return name;
+}
+
+JSON location(const std::string& file, long long line, long long column) {
+  JSON region{{"startLine", std::max(1LL, line)}};
+  if (column >= 1)
+    region["startColumn"] = column;
+  return JSON{{"physicalLocation",
+               {{"artifactLocation", {{"uri", morva_attr_sarif_uri(file)}}}, {"region", region}}}};
+}
+
+class SARIF_WRITER : public MORVA_ATTR_WRITER {
+public:
+  SARIF_WRITER(std::ostream& out, const std::string& version) : m_out(out) {
+    JSON rules = JSON::array();
+    for (const std::unique_ptr<MSG_BASE>& message : catalogue_messages()) {
+      m_rule_index[message->get_id()] = static_cast<int>(rules.size());
+      rules.push_back(rule(std::to_string(message->get_id()), rule_name(message->get_symbol()),
+                           message->get_text(), level_of(message->get_type())));
+    }
+    m_reader_index = static_cast<int>(rules.size());
+    rules.push_back(rule(READER_RULE, "ReaderRemark",
+                         "The reader found something it could not check.", "warning"));
+    m_internal_index = static_cast<int>(rules.size());
+    rules.push_back(rule(INTERNAL_RULE, "InternalError",
+                         "The synthesis library stopped with an internal error on an attribute.",
+                         "error"));
+    JSON driver{{"name", "morva-attr"}, {"version", version}, {"rules", rules}};
+    std::string head =
+        JSON{{"tool", {{"driver", driver}}}}.dump(-1, ' ', false, JSON::error_handler_t::replace);
+    head.pop_back(); // the run object stays open for its results
+    m_out << "{\"version\":\"2.1.0\",\"$schema\":"
+             "\"https://json.schemastore.org/sarif-2.1.0.json\",\"runs\":["
+          << head << ",\"results\":[";
+  }
+
+  void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES&) override {
+    emit(JSON{{"ruleId", READER_RULE},
+              {"ruleIndex", m_reader_index},
+              {"level", "warning"},
+              {"message", {{"text", note.text}}},
+              {"locations", JSON::array({location(note.file, note.line, note.column)})}});
+  }
+
+  void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES&) override {
+    for (const MSG_RECORD& record : result.messages)
+      emit(result_of(record, result.site));
+  }
+
+  void finish(const MORVA_ATTR_TOTALS&) override { m_out << "]}]}\n"; }
+
+private:
+  JSON result_of(const MSG_RECORD& record, const MORVA_ATTR_SITE& site) {
+    auto found = m_rule_index.find(record.id);
+    bool catalogued = found != m_rule_index.end();
+    JSON related = JSON::array();
+    std::vector<MORVA_ATTR_MESSAGE_NOTE> notes = morva_attr_message_notes(record, site);
+    std::string attachment = morva_attr_attachment(site);
+    if (!attachment.empty())
+      notes.push_back(
+          {MORVA_ATTR_PLACE{site.file, site.line, site.column}, "the attribute is " + attachment});
+    for (const MORVA_ATTR_MESSAGE_NOTE& note : notes) {
+      JSON item = location(note.place.file, note.place.line, note.place.column);
+      item["id"] = related.size();
+      item["message"] = JSON{{"text", note.text}};
+      related.push_back(item);
+    }
+    bool placed = !record.file.empty() && record.line > 0;
+    JSON result{
+        {"ruleId", catalogued ? std::to_string(record.id) : INTERNAL_RULE},
+        {"ruleIndex", catalogued ? found->second : m_internal_index},
+        {"level", level_of(record.type)},
+        {"message", {{"text", record.text}}},
+        {"locations", JSON::array({placed ? location(record.file, record.line, record.column)
+                                          : location(site.file, site.line, site.column)})}};
+    if (!related.empty())
+      result["relatedLocations"] = related;
+    return result;
+  }
+
+  void emit(const JSON& result) {
+    m_out << (m_results++ == 0 ? "\n" : ",\n")
+          << result.dump(-1, ' ', false, JSON::error_handler_t::replace);
+  }
+
+  std::ostream& m_out;
+  std::map<MSG_ID, int> m_rule_index;
+  int m_reader_index = 0;
+  int m_internal_index = 0;
+  long long m_results = 0;
+};
+
+bool unreserved(unsigned char c) {
+  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+}
+
+} // namespace
+
+std::string morva_attr_sarif_uri(const std::string& path) {
+  static const char* const HEX = "0123456789ABCDEF";
+  std::string out = !path.empty() && path[0] == '/' ? "file://" : "";
+  for (char c : path) {
+    unsigned char byte = static_cast<unsigned char>(c == '\\' ? '/' : c);
+    if (unreserved(byte)) {
+      out += static_cast<char>(byte);
+    } else {
+      out += '%';
+      out += HEX[byte >> 4];
+      out += HEX[byte & 15];
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<MORVA_ATTR_WRITER> morva_attr_sarif_writer(std::ostream& out,
+                                                           const std::string& version) {
+  return std::make_unique<SARIF_WRITER>(out, version);
+}
