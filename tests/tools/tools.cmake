@@ -99,6 +99,25 @@ morva_attr_program_test(unknown_option ARGS --bogus good.v EXIT 2 EMPTY)
 morva_attr_program_test(help ARGS --help EXIT 0 REGEX "^Usage: morva-attr ")
 morva_attr_program_test(version ARGS --version EXIT 0 REGEX "^morva-attr [0-9]+\\.[0-9]+\\.[0-9]+\n$")
 
+# The SARIF log of sources with every kind of message, notes and reader remarks passes the
+# SARIF standard's validator.
+add_test(NAME tools.morva_attr.sarif_valid
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
+                 -DWORK_DIR=${PROJECT_SOURCE_DIR}
+                 "-DARGS=examples/attributes/counter.v|examples/attributes/uart.vhd|tests/tools/program/fixtures/notes.v|tests/tools/program/fixtures/labels.vhd|tests/tools/program/fixtures/entity_instance.v|-e|-name FAST_MODES on|-e|-name RAM_STYLE M9K"
+                 -DTOOL_DIR=${PROJECT_BINARY_DIR}/sarif-tool
+                 -DLOG=${CMAKE_CURRENT_BINARY_DIR}/morva_attr.sarif
+                 -P ${MORVA_ATTR_PROGRAM_DIR}/validate_sarif.cmake)
+set_tests_properties(tools.morva_attr.sarif_valid PROPERTIES LABELS tools SKIP_RETURN_CODE 77
+                     TIMEOUT 600)
+
+# The README shows exactly what the tool prints for the two samples.
+add_test(NAME tools.morva_attr.readme_sample
+         COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+                 -DEXPECTED=${MORVA_ATTR_PROGRAM_DIR}/expected/samples.out
+                 -P ${MORVA_ATTR_PROGRAM_DIR}/check_readme.cmake)
+set_tests_properties(tools.morva_attr.readme_sample PROPERTIES LABELS tools)
+
 # The installed program runs from the install tree. Sanitizer builds are left out: the
 # installed program would need the sanitizer runtime's environment.
 if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ)
