@@ -5,13 +5,11 @@
 
 #include "morva_attr_hints.h"
 
-#include <nlohmann/json.hpp>
+#include "morva_attr_json_out.h"
 
 #include <cstdio>
 
 namespace {
-
-using JSON = nlohmann::ordered_json;
 
 const char* const BOLD = "\033[1m";
 const char* const RED = "\033[1;31m";
@@ -128,87 +126,96 @@ private:
   MORVA_ATTR_TEXT_STYLE m_style;
 };
 
-JSON optional_text(const std::optional<std::string>& text) {
-  return text ? JSON(*text) : JSON(nullptr);
+void optional_text(MORVA_ATTR_JSON_OUT& json, const std::optional<std::string>& text) {
+  text ? json.value(*text) : json.null();
 }
 
-JSON text_or_null(const std::string& text) {
-  return text.empty() ? JSON(nullptr) : JSON(text);
+void text_or_null(MORVA_ATTR_JSON_OUT& json, const std::string& text) {
+  text.empty() ? json.null() : json.value(text);
 }
 
-JSON number_or_null(int number) {
-  return number == 0 ? JSON(nullptr) : JSON(number);
+void number_or_null(MORVA_ATTR_JSON_OUT& json, int number) {
+  number == 0 ? json.null() : json.value(number);
 }
 
-JSON json_of(const MORVA_ATTR_ASSIGNMENT& assignment) {
-  return JSON{{"name", assignment.name},
-              {"code", assignment.code},
-              {"value", optional_text(assignment.value)},
-              {"source", optional_text(assignment.source)},
-              {"target", optional_text(assignment.target)},
-              {"section", optional_text(assignment.section)}};
+void write_assignment(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_ASSIGNMENT& assignment) {
+  json.begin_object();
+  json.key("name").value(assignment.name);
+  json.key("code").value(assignment.code);
+  optional_text(json.key("value"), assignment.value);
+  optional_text(json.key("source"), assignment.source);
+  optional_text(json.key("target"), assignment.target);
+  optional_text(json.key("section"), assignment.section);
+  json.end_object();
 }
 
-JSON json_of(const MORVA_ATTR_MESSAGE_NOTE& note) {
-  return JSON{{"text", note.text},
-              {"file", text_or_null(note.place.file)},
-              {"line", number_or_null(note.place.line)},
-              {"column", number_or_null(note.place.column)}};
+void write_note(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_MESSAGE_NOTE& note) {
+  json.begin_object();
+  json.key("text").value(note.text);
+  text_or_null(json.key("file"), note.place.file);
+  number_or_null(json.key("line"), note.place.line);
+  number_or_null(json.key("column"), note.place.column);
+  json.end_object();
 }
 
-JSON json_of(const MSG_RECORD& record, const MORVA_ATTR_SITE& site) {
-  JSON notes = JSON::array();
+void write_message(MORVA_ATTR_JSON_OUT& json, const MSG_RECORD& record,
+                   const MORVA_ATTR_SITE& site) {
+  json.begin_object();
+  number_or_null(json.key("id"), static_cast<int>(record.id));
+  json.key("severity").value(morva_attr_severity(record.type));
+  text_or_null(json.key("symbol"), record.symbol);
+  json.key("text").value(record.text);
+  text_or_null(json.key("file"), record.file);
+  number_or_null(json.key("line"), record.line);
+  number_or_null(json.key("column"), record.column);
+  json.key("notes").begin_array();
   for (const MORVA_ATTR_MESSAGE_NOTE& note : morva_attr_message_notes(record, site))
-    notes.push_back(json_of(note));
-  return JSON{{"id", record.id == 0 ? JSON(nullptr) : JSON(record.id)},
-              {"severity", morva_attr_severity(record.type)},
-              {"symbol", text_or_null(record.symbol)},
-              {"text", record.text},
-              {"file", text_or_null(record.file)},
-              {"line", number_or_null(record.line)},
-              {"column", number_or_null(record.column)},
-              {"notes", notes}};
+    write_note(json, note);
+  json.end_array();
+  json.end_object();
 }
 
-JSON json_of(const MORVA_ATTR_RESULT& result) {
+void write_result(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_RESULT& result) {
   const MORVA_ATTR_SITE& site = result.site;
-  JSON assignments = JSON::array();
-  for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
-    assignments.push_back(json_of(assignment));
-  JSON messages = JSON::array();
-  for (const MSG_RECORD& record : result.messages)
-    messages.push_back(json_of(record, site));
   bool instance = site.kind == MORVA_ATTR_KIND::INSTANCE;
-  return JSON{{"file", site.file},
-              {"line", site.line},
-              {"column", site.column},
-              {"kind", instance ? "instance" : "entity"},
-              {"module", text_or_null(site.entity)},
-              {"instance", instance ? JSON(site.instance) : JSON(nullptr)},
-              {"module_type", instance ? text_or_null(site.module_type) : JSON(nullptr)},
-              {"text", site.text},
-              {"accepted", result.accepted},
-              {"assignments", assignments},
-              {"messages", messages}};
+  json.begin_object();
+  json.key("file").value(site.file);
+  json.key("line").value(site.line);
+  json.key("column").value(site.column);
+  json.key("kind").value(instance ? "instance" : "entity");
+  text_or_null(json.key("module"), site.entity);
+  instance ? json.key("instance").value(site.instance) : json.key("instance").null();
+  text_or_null(json.key("module_type"), instance ? site.module_type : std::string());
+  json.key("text").value(site.text);
+  json.key("accepted").value(result.accepted);
+  json.key("assignments").begin_array();
+  for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
+    write_assignment(json, assignment);
+  json.end_array();
+  json.key("messages").begin_array();
+  for (const MSG_RECORD& record : result.messages)
+    write_message(json, record, site);
+  json.end_array();
+  json.end_object();
 }
 
-JSON json_of(const MORVA_ATTR_NOTE& note) {
-  return JSON{
-      {"file", note.file}, {"line", note.line}, {"column", note.column}, {"text", note.text}};
+void write_reader_note(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_NOTE& note) {
+  json.begin_object();
+  json.key("file").value(note.file);
+  json.key("line").value(note.line);
+  json.key("column").value(note.column);
+  json.key("text").value(note.text);
+  json.end_object();
 }
 
-// An item of the document's top-level arrays, laid out as the whole document's two-space
-// indentation would place it.
-std::string array_item(const JSON& item) {
-  std::string text = item.dump(2, ' ', false, JSON::error_handler_t::replace);
-  std::string out = "    ";
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    out += c;
-    if (c == '\n')
-      out += "    ";
-  }
-  return out;
+// An item of the document's top-level arrays, laid out as the document's two-space
+// indentation places it.
+template <typename ITEM, typename WRITE>
+const std::string& array_item(std::string& buffer, const ITEM& item, WRITE write) {
+  buffer.assign("    ");
+  MORVA_ATTR_JSON_OUT json(buffer, 2, 2);
+  write(json, item);
+  return buffer;
 }
 
 // Text held until it can be written: in memory up to a limit, then in a temporary file.
@@ -262,12 +269,14 @@ public:
 
   void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES&) override {
     m_out << (m_attributes == 0 ? "{\n  \"attributes\": [\n" : ",\n")
-          << array_item(json_of(result));
+          << array_item(m_buffer, result, write_result);
     ++m_attributes;
   }
 
   void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES&) override {
-    m_notes.add((m_notes.empty() ? "" : ",\n") + array_item(json_of(note)));
+    if (!m_notes.empty())
+      m_notes.add(",\n");
+    m_notes.add(array_item(m_buffer, note, write_reader_note));
   }
 
   void finish(const MORVA_ATTR_TOTALS& totals) override {
@@ -288,6 +297,7 @@ private:
   std::ostream& m_out;
   long long m_attributes = 0;
   SPOOL m_notes;
+  std::string m_buffer; // one item's text, its room reused
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_sarif.h"
 
+#include "morva_attr_json_out.h"
+
 #include "morva_msgs.h"
 
 #include <nlohmann/json.hpp>
@@ -72,12 +74,25 @@ std::string rule_name(const std::string& symbol) {
   return name;
 }
 
-JSON location(const std::string& file, long long line, long long column) {
-  JSON region{{"startLine", std::max(1LL, line)}};
-  if (column >= 1)
-    region["startColumn"] = column;
-  return JSON{{"physicalLocation",
-               {{"artifactLocation", {{"uri", morva_attr_sarif_uri(file)}}}, {"region", region}}}};
+void write_location(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_PLACE& place) {
+  json.key("physicalLocation").begin_object();
+  json.key("artifactLocation").begin_object().key("uri").value(morva_attr_sarif_uri(place.file));
+  json.end_object();
+  json.key("region").begin_object().key("startLine").value(std::max(1, place.line));
+  if (place.column >= 1)
+    json.key("startColumn").value(place.column);
+  json.end_object();
+  json.end_object();
+}
+
+void write_locations(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_PLACE& place) {
+  json.key("locations").begin_array().begin_object();
+  write_location(json, place);
+  json.end_object().end_array();
+}
+
+void write_message(MORVA_ATTR_JSON_OUT& json, const std::string& text) {
+  json.key("message").begin_object().key("text").value(text).end_object();
 }
 
 class SARIF_WRITER : public MORVA_ATTR_WRITER {
@@ -106,52 +121,70 @@ public:
   }
 
   void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES&) override {
-    emit(JSON{{"ruleId", READER_RULE},
-              {"ruleIndex", m_reader_index},
-              {"level", "warning"},
-              {"message", {{"text", note.text}}},
-              {"locations", JSON::array({location(note.file, note.line, note.column)})}});
+    MORVA_ATTR_JSON_OUT json = start_result();
+    json.key("ruleId").value(READER_RULE).key("ruleIndex").value(m_reader_index);
+    json.key("level").value("warning");
+    write_message(json, note.text);
+    write_locations(json, MORVA_ATTR_PLACE{note.file, note.line, note.column});
+    end_result(json);
   }
 
   void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES&) override {
     for (const MSG_RECORD& record : result.messages)
-      emit(result_of(record, result.site));
+      write_result(record, result.site);
   }
 
   void finish(const MORVA_ATTR_TOTALS&) override { m_out << "]}]}\n"; }
 
 private:
-  JSON result_of(const MSG_RECORD& record, const MORVA_ATTR_SITE& site) {
-    auto found = m_rule_index.find(record.id);
-    bool catalogued = found != m_rule_index.end();
-    JSON related = JSON::array();
+  MORVA_ATTR_JSON_OUT start_result() {
+    m_buffer.assign(m_results++ == 0 ? "\n" : ",\n");
+    MORVA_ATTR_JSON_OUT json(m_buffer, -1);
+    json.begin_object();
+    return json;
+  }
+
+  void end_result(MORVA_ATTR_JSON_OUT& json) {
+    json.end_object();
+    m_out << m_buffer;
+  }
+
+  // The notes of a message as related locations: what would be right, the site's remarks
+  // and what the attribute is attached to.
+  static void write_related(MORVA_ATTR_JSON_OUT& json, const MSG_RECORD& record,
+                            const MORVA_ATTR_SITE& site) {
     std::vector<MORVA_ATTR_MESSAGE_NOTE> notes = morva_attr_message_notes(record, site);
     std::string attachment = morva_attr_attachment(site);
     if (!attachment.empty())
       notes.push_back(
           {MORVA_ATTR_PLACE{site.file, site.line, site.column}, "the attribute is " + attachment});
-    for (const MORVA_ATTR_MESSAGE_NOTE& note : notes) {
-      JSON item = location(note.place.file, note.place.line, note.place.column);
-      item["id"] = related.size();
-      item["message"] = JSON{{"text", note.text}};
-      related.push_back(item);
+    if (notes.empty())
+      return;
+    json.key("relatedLocations").begin_array();
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      json.begin_object().key("id").value(static_cast<long long>(i));
+      write_location(json, notes[i].place);
+      write_message(json, notes[i].text);
+      json.end_object();
     }
-    bool placed = !record.file.empty() && record.line > 0;
-    JSON result{
-        {"ruleId", catalogued ? std::to_string(record.id) : INTERNAL_RULE},
-        {"ruleIndex", catalogued ? found->second : m_internal_index},
-        {"level", level_of(record.type)},
-        {"message", {{"text", record.text}}},
-        {"locations", JSON::array({placed ? location(record.file, record.line, record.column)
-                                          : location(site.file, site.line, site.column)})}};
-    if (!related.empty())
-      result["relatedLocations"] = related;
-    return result;
+    json.end_array();
   }
 
-  void emit(const JSON& result) {
-    m_out << (m_results++ == 0 ? "\n" : ",\n")
-          << result.dump(-1, ' ', false, JSON::error_handler_t::replace);
+  void write_result(const MSG_RECORD& record, const MORVA_ATTR_SITE& site) {
+    auto found = m_rule_index.find(record.id);
+    bool catalogued = found != m_rule_index.end();
+    bool placed = !record.file.empty() && record.line > 0;
+    MORVA_ATTR_JSON_OUT json = start_result();
+    if (catalogued)
+      json.key("ruleId").value(std::to_string(record.id)).key("ruleIndex").value(found->second);
+    else
+      json.key("ruleId").value(INTERNAL_RULE).key("ruleIndex").value(m_internal_index);
+    json.key("level").value(level_of(record.type));
+    write_message(json, record.text);
+    write_locations(json, placed ? MORVA_ATTR_PLACE{record.file, record.line, record.column}
+                                 : MORVA_ATTR_PLACE{site.file, site.line, site.column});
+    write_related(json, record, site);
+    end_result(json);
   }
 
   std::ostream& m_out;
@@ -159,6 +192,7 @@ private:
   int m_reader_index = 0;
   int m_internal_index = 0;
   long long m_results = 0;
+  std::string m_buffer; // one result's text, its room reused
 };
 
 bool unreserved(unsigned char c) {
