@@ -99,6 +99,33 @@ morva_attr_program_test(unknown_option ARGS --bogus good.v EXIT 2 EMPTY)
 morva_attr_program_test(help ARGS --help EXIT 0 REGEX "^Usage: morva-attr ")
 morva_attr_program_test(version ARGS --version EXIT 0 REGEX "^morva-attr [0-9]+\\.[0-9]+\\.[0-9]+\n$")
 
+# Inputs that are no source are refused unread, naming the input; output that cannot be
+# written is an error.
+morva_attr_program_test(device_input ARGS /dev/zero EXIT 2 EMPTY)
+morva_attr_program_test(device_stdin ARGS - STDIN_PATH /dev/zero EXIT 2 REGEX "^0 attributes checked")
+morva_attr_program_test(device_settings ARGS --settings /dev/zero good.v EXIT 2 EMPTY)
+morva_attr_program_test(directory_settings ARGS --settings ${MORVA_ATTR_PROGRAM_DIR}/fixtures good.v
+                        EXIT 2 EMPTY)
+morva_attr_program_test(over_size_limit ARGS --max-size 10 good.v EXIT 2 EMPTY)
+morva_attr_program_test(bad_switch_value ARGS --cfg x=on=off good.v EXIT 2 EMPTY)
+morva_attr_program_test(unknown_switch ARGS --cfg no_such_switch=on good.v EXIT 0
+                        REGEX "^good.v:1:24: accepted: OPTIMIZATION_GOAL = SPEED")
+add_test(NAME tools.morva_attr.full_disk
+         COMMAND sh -c "\"$1\" good.v > /dev/full; test $? -eq 2" sh $<TARGET_FILE:morva-attr>
+         WORKING_DIRECTORY ${MORVA_ATTR_PROGRAM_DIR}/fixtures)
+set_tests_properties(tools.morva_attr.full_disk PROPERTIES LABELS tools)
+
+# Output forms: colour, no carets, the catalogue listing.
+morva_attr_program_test(color_always ARGS --color=always -e "-name RAM_STYLE M9K" EXIT 1
+                        EXPECT color_always.out)
+morva_attr_program_test(no_caret ARGS --no-caret entity_instance.v EXIT 1 EXPECT no_caret.out)
+morva_attr_program_test(list_settings ARGS --list-settings EXIT 0 EXPECT list_settings.out)
+morva_attr_program_test(list_one_setting ARGS --list-settings RAM_STYLE EXIT 0
+                        EXPECT list_one_setting.out)
+morva_attr_program_test(list_settings_catalogue ARGS --settings small_catalogue.json --list-settings
+                        EXIT 0 REGEX "^NAME +VALUES")
+morva_attr_program_test(list_unknown_setting ARGS --list-settings NO_SUCH EXIT 2 EMPTY)
+
 # The SARIF log of sources with every kind of message, notes and reader remarks passes the
 # SARIF standard's validator.
 add_test(NAME tools.morva_attr.sarif_valid

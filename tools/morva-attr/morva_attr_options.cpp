@@ -37,7 +37,10 @@ bool parse_size(const std::string& text, std::uint64_t& size) {
     if (shift < 0)
       return false;
   }
-  size = std::stoull(text.substr(0, digits)) << shift;
+  std::uint64_t count = std::stoull(text.substr(0, digits));
+  if (count > (UINT64_MAX >> shift))
+    return false;
+  size = count << shift;
   return size > 0;
 }
 
