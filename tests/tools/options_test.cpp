@@ -93,6 +93,7 @@ USAGE_CASE usage_cases[] = {
     {{"--max-size", "-5", "a.v"}, "--max-size takes a positive number"},
     {{"--max-size", "99999999999999999999", "a.v"}, "--max-size takes a positive number"},
     {{"--max-size", "999999999999999G", "a.v"}, "--max-size takes a positive number"},
+    {{"--max-size", "2G", "a.v"}, "--max-size can be at most 2147483647 bytes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandLineFault, ::testing::ValuesIn(usage_cases));
@@ -132,7 +133,7 @@ TEST(CommandLine, SizesAndSettingsListing) {
   EXPECT_EQ(parse({"a.v"}).options.max_size, std::uint64_t(1) << 30);
   EXPECT_EQ(parse({"--max-size", "4096", "a.v"}).options.max_size, 4096u);
   EXPECT_EQ(parse({"--max-size=2k", "a.v"}).options.max_size, 2048u);
-  EXPECT_EQ(parse({"--max-size=3G", "a.v"}).options.max_size, std::uint64_t(3) << 30);
+  EXPECT_EQ(parse({"--max-size=2147483647", "a.v"}).options.max_size, 2147483647u);
   EXPECT_EQ(parse({"--list-settings"}).options.list_settings, "");
   EXPECT_EQ(parse({"--list-settings", "RAM_STYLE"}).options.list_settings, "RAM_STYLE");
   EXPECT_EQ(parse({"--list-settings=ram_style"}).options.list_settings, "ram_style");

@@ -23,6 +23,9 @@ bool is_library_switch(const std::string& name) {
                      [&name](const char* known) { return name == known; });
 }
 
+// The largest input any position can be counted in: INT_MAX bytes.
+constexpr std::uint64_t MAX_INPUT_SIZE = 2147483647;
+
 // "N", "NK", "NM" or "NG" (binary multiples) as a byte count; false when it is none.
 bool parse_size(const std::string& text, std::uint64_t& size) {
   std::size_t digits = 0;
@@ -203,10 +206,18 @@ private:
       fail("--color takes auto, always or never, not \"" + *when + "\"");
   }
 
+  // Lines and columns are counted in 32 bits, so no input may be longer than that can
+  // count; the limit then also keeps every position from overflowing.
   void read_max_size(const std::string& arg) {
     std::optional<std::string> text = value_of(arg, "--max-size");
-    if (text && !parse_size(*text, m_result.options.max_size))
-      fail("--max-size takes a positive number of bytes (with K, M or G), not \"" + *text + "\"");
+    if (!text)
+      return;
+    if (!parse_size(*text, m_result.options.max_size))
+      return fail("--max-size takes a positive number of bytes (with K, M or G), not \"" + *text +
+                  "\"");
+    if (m_result.options.max_size > MAX_INPUT_SIZE)
+      fail("--max-size can be at most " + std::to_string(MAX_INPUT_SIZE) +
+           " bytes (lines and columns are counted in 32 bits)");
   }
 
   // "--list-settings", "--list-settings=NAME" or "--list-settings NAME".
@@ -269,7 +280,7 @@ std::string morva_attr_usage() {
          "  --no-caret           do not show the source line under each message\n"
          "  --list-settings [NAME]  print the settings catalogue (or one setting) and exit\n"
          "  --max-size SIZE      refuse inputs larger than SIZE bytes (K, M, G allowed;\n"
-         "                       default 1G)\n"
+         "                       default 1G, at most 2147483647)\n"
          "  -q, --quiet          print only the messages\n"
          "  -h, --help           print this help and exit\n"
          "  --version            print the version and exit\n"

@@ -44,11 +44,11 @@ struct MORVA_ATTR_OPTIONS {
   MORVA_ATTR_COLOR color = MORVA_ATTR_COLOR::AUTO;    ///< --color
   bool carets = true;                                 ///< false with --no-caret
   std::optional<std::string> list_settings;           ///< --list-settings [NAME]: "" for all
-  std::uint64_t max_size = std::uint64_t(1) << 30;    ///< --max-size: largest input, bytes
-  std::vector<std::string> warnings;                  ///< usage remarks that do not stop the run
-  bool quiet = false;                                 ///< --quiet
-  bool help = false;                                  ///< --help
-  bool version = false;                               ///< --version
+  std::uint64_t max_size = std::uint64_t(1) << 30; ///< --max-size: largest input, bytes (< 2 GiB)
+  std::vector<std::string> warnings;               ///< usage remarks that do not stop the run
+  bool quiet = false;                              ///< --quiet
+  bool help = false;                               ///< --help
+  bool version = false;                            ///< --version
 };
 
 /// The options, or what is wrong with the command line.
