@@ -120,9 +120,10 @@ bool MORVA_ATTR_CHECKER::load_settings(const std::string& path, std::string& err
   return acf_load_catalogue_file(path, &error);
 }
 
-MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(const MORVA_ATTR_SITE& site) {
+MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(MORVA_ATTR_SITE&& taken) {
   MORVA_ATTR_RESULT result;
-  result.site = site;
+  result.site = std::move(taken);
+  const MORVA_ATTR_SITE& site = result.site;
   try {
     INTERNAL_ERROR_AS_EXCEPTION guard;
     MESSAGE_COLLECTOR collector(result.messages);

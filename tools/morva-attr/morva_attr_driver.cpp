@@ -165,10 +165,9 @@ private:
       for (; next_note < tally.notes.size() && !after(tally.notes[next_note], site); ++next_note)
         m_writer.note(tally.notes[next_note], m_sources);
       MORVA_ATTR_INPUT_RESULT one;
-      one.results.push_back(m_checker.check(site));
+      one.results.push_back(m_checker.check(std::move(site)));
       m_writer.result(one.results.back(), m_sources);
       m_totals.add(one);
-      site = MORVA_ATTR_SITE();
     }
     for (; next_note < tally.notes.size(); ++next_note)
       m_writer.note(tally.notes[next_note], m_sources);

@@ -7,6 +7,7 @@
 
 #include "morva_attr_json_out.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -17,10 +18,6 @@ const char* const MAGENTA = "\033[1;35m";
 const char* const CYAN = "\033[1;36m";
 const char* const GREEN = "\033[1;32m";
 const char* const RESET = "\033[m";
-
-std::string place(const std::string& file, long long line, long long column) {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
-}
 
 // The value as the attribute language would take it back: bare when it is one word.
 std::string quoted_if_needed(const std::string& text) {
@@ -56,13 +53,12 @@ const char* colour_of(const std::string& severity) {
   return GREEN;
 }
 
-// `line` ("place: severity: text") with the place in bold and the severity in its colour.
-std::string coloured(const std::string& line, const std::string& severity) {
-  std::size_t at = line.find(severity + ": ");
-  if (at == std::string::npos)
-    return line;
-  return BOLD + line.substr(0, at) + RESET + colour_of(severity) + severity + ":" + RESET +
-         line.substr(at + severity.size() + 1);
+// Appends `number` in decimal.
+void append_number(std::string& out, long long number) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  (void)error;
+  out.append(digits, end);
 }
 
 class TEXT_WRITER : public MORVA_ATTR_WRITER {
@@ -70,12 +66,23 @@ public:
   TEXT_WRITER(std::ostream& out, const MORVA_ATTR_TEXT_STYLE& style) : m_out(out), m_style(style) {}
 
   void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES& sources) override {
-    emit(place(note.file, note.line, note.column) + "warning: " + note.text, "warning");
+    emit({note.file, note.line, note.column}, "warning", note.text);
     source_line(sources, note.file, note.line, note.column);
   }
 
   void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES& sources) override {
-    print_result(result, sources);
+    const MORVA_ATTR_SITE& site = result.site;
+    MORVA_ATTR_PLACE at{site.file, site.line, site.column};
+    for (const MSG_RECORD& record : result.messages)
+      print_message(record, site, sources);
+    bool attached = !site.entity.empty();
+    if (!result.messages.empty() && attached)
+      emit(at, "note", "the attribute is " + morva_attr_attachment(site));
+    if (m_style.quiet || result.assignments.empty())
+      return;
+    std::string suffix = attached ? " (" + morva_attr_attachment(site) + ")" : std::string();
+    for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
+      emit(at, "accepted", morva_attr_format_assignment(assignment) + suffix);
   }
 
   void finish(const MORVA_ATTR_TOTALS& totals) override {
@@ -84,8 +91,32 @@ public:
   }
 
 private:
-  void emit(const std::string& line, const char* severity) {
-    m_out << (m_style.color ? coloured(line, severity) : line) << '\n';
+  // One line "file:line:column: severity: text" (the place left out when there is no file),
+  // the place in bold and the severity in its colour when colour is on.
+  void emit(const MORVA_ATTR_PLACE& place, const char* severity, std::string_view text) {
+    m_line.clear();
+    if (!place.file.empty()) {
+      if (m_style.color)
+        m_line += BOLD;
+      m_line += place.file;
+      m_line += ':';
+      append_number(m_line, place.line);
+      m_line += ':';
+      append_number(m_line, place.column);
+      m_line += ": ";
+      if (m_style.color)
+        m_line += RESET;
+    }
+    if (m_style.color)
+      m_line += colour_of(severity);
+    m_line += severity;
+    m_line += ':';
+    if (m_style.color)
+      m_line += RESET;
+    m_line += ' ';
+    m_line += text;
+    m_line += '\n';
+    m_out << m_line;
   }
 
   void source_line(MORVA_ATTR_SOURCE_LINES& sources, const std::string& file, long long line,
@@ -96,34 +127,21 @@ private:
       m_out << morva_attr_caret_lines(*text, line, column, m_style.color);
   }
 
+  // The library's message in the compilers' form: its text, then its id when it has one.
   void print_message(const MSG_RECORD& record, const MORVA_ATTR_SITE& site,
                      MORVA_ATTR_SOURCE_LINES& sources) {
-    emit(morva_attr_formatted(record), morva_attr_severity(record.type));
+    std::string text = record.text;
+    if (record.type != MSG_POST_TYPE_DEBUG && record.id != 0)
+      text += " [" + std::to_string(record.id) + "]";
+    emit({record.file, record.line, record.column}, morva_attr_severity(record.type), text);
     source_line(sources, record.file, record.line, record.column);
     for (const MORVA_ATTR_MESSAGE_NOTE& note : morva_attr_message_notes(record, site))
-      emit(place(note.place.file, note.place.line, note.place.column) + "note: " + note.text,
-           "note");
-  }
-
-  void print_result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES& sources) {
-    const MORVA_ATTR_SITE& site = result.site;
-    std::string attachment = morva_attr_attachment(site);
-    for (const MSG_RECORD& record : result.messages)
-      print_message(record, site, sources);
-    if (!result.messages.empty() && !attachment.empty())
-      emit(place(site.file, site.line, site.column) + "note: the attribute is " + attachment,
-           "note");
-    if (m_style.quiet)
-      return;
-    std::string suffix = attachment.empty() ? "" : " (" + attachment + ")";
-    for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
-      emit(place(site.file, site.line, site.column) +
-               "accepted: " + morva_attr_format_assignment(assignment) + suffix,
-           "accepted");
+      emit(note.place, "note", note.text);
   }
 
   std::ostream& m_out;
   MORVA_ATTR_TEXT_STYLE m_style;
+  std::string m_line; // the line being printed, its room reused
 };
 
 void optional_text(MORVA_ATTR_JSON_OUT& json, const std::optional<std::string>& text) {
@@ -318,15 +336,6 @@ void MORVA_ATTR_WRITER::input(const MORVA_ATTR_INPUT_RESULT& input,
   }
   for (; next_note < input.notes.size(); ++next_note)
     note(input.notes[next_note], sources);
-}
-
-std::string morva_attr_formatted(const MSG_RECORD& record) {
-  std::string text = msg_format_record(record);
-  const std::string no_id = " [0]";
-  if (record.id == 0 && text.size() >= no_id.size() &&
-      text.compare(text.size() - no_id.size(), no_id.size(), no_id) == 0)
-    text.resize(text.size() - no_id.size());
-  return text;
 }
 
 const char* morva_attr_severity(MSG_POST_TYPE type) {

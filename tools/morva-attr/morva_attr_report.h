@@ -89,8 +89,5 @@ struct MORVA_ATTR_MESSAGE_NOTE {
 std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& record,
                                                               const MORVA_ATTR_SITE& site);
 
-/// The compilers' form of `record`; a message of the tool itself has no id to show.
-std::string morva_attr_formatted(const MSG_RECORD& record);
-
 /// "error", "warning", "info" or "debug".
 const char* morva_attr_severity(MSG_POST_TYPE type);
