@@ -56,7 +56,11 @@ MORVA_ATTR_PROJECT::~MORVA_ATTR_PROJECT() {
 // VHDL entity); so one entity of each kind stands for every module, which spares the
 // project an entity per module (a third of the time on sources of many small modules).
 MORVA_ENTITY* MORVA_ATTR_PROJECT::entity_for(const MORVA_ATTR_SITE& site) {
-  HDB_SOURCE_FILE::TYPE type = file_type_of(site.file);
+  if (site.file != m_last_file) { // sites come file by file
+    m_last_file = site.file;
+    m_last_type = file_type_of(site.file);
+  }
+  HDB_SOURCE_FILE::TYPE type = m_last_type;
   MORVA_ENTITY*& entity = m_entities[type];
   if (entity)
     return entity;

@@ -51,5 +51,7 @@ private:
   MORVA_MSG_LOCATION_MAP m_msg_location_map;
   MORVA_GROUP_MAP m_group_map;
   MORVA_DEFAULT_VALUE_LIST m_default_value_list;
-  std::map<HDB_SOURCE_FILE::TYPE, MORVA_ENTITY*> m_entities; // one per kind of source
+  std::map<HDB_SOURCE_FILE::TYPE, MORVA_ENTITY*> m_entities;         // one per kind of source
+  std::string m_last_file;                                           // the file of the last site
+  HDB_SOURCE_FILE::TYPE m_last_type = HDB_SOURCE_FILE::TYPE_UNKNOWN; // and its kind
 };
