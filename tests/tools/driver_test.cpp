@@ -129,7 +129,7 @@ TEST_F(MorvaAttrRun, FailedWriteOfTheOutputIsAnErrorNamingIt) {
     EXPECT_EQ(morva_attr_run({"--format", format, "-e", "KEEP_HIERARCHY = on"}, in, out, m_err),
               MORVA_ATTR_EXIT_USAGE)
         << format;
-    EXPECT_THAT(m_err.str(), StartsWith("morva-attr: cannot write the output"));
+    EXPECT_THAT(m_err.str(), StartsWith("morva-attr: standard output: cannot be written"));
   }
 }
 

@@ -110,3 +110,25 @@ TEST(SarifUri, RelativeStaysRelativeAbsoluteBecomesFileUri) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SarifColumns, BytesBecomeUtf16CodeUnits) {
+  struct {
+    std::string line;
+    int bytes;
+    int units;
+  } cases[] = {
+      {"abc", 3, 3},
+      {"caf\xc3\xa9 x", 7, 6},      // é: two bytes, one unit
+      {"\xe2\x82\xac x", 6, 4},     // €: three bytes, one unit
+      {"\xf0\x9f\x98\x80 x", 7, 5}, // an emoji: four bytes, two units
+      {"\xff x", 4, 4},             // a stray byte counts one
+      {"ab", 9, 9},                 // past the end: bytes
+      {"", 1, 1},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(morva_attr_utf16_column(row.line, row.bytes), row.units) << row.line;
+}
+
+} // namespace

@@ -196,7 +196,7 @@ bool output_written(std::ostream& out, std::ostream& err) {
   out.flush();
   if (out)
     return true;
-  err << "morva-attr: cannot write the output"
+  err << "morva-attr: standard output: cannot be written"
       << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
   return false;
 }

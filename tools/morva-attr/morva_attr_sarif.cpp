@@ -120,16 +120,18 @@ public:
           << head << ",\"results\":[";
   }
 
-  void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES&) override {
+  void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES& sources) override {
+    m_sources = &sources;
     MORVA_ATTR_JSON_OUT json = start_result();
     json.key("ruleId").value(READER_RULE).key("ruleIndex").value(m_reader_index);
     json.key("level").value("warning");
     write_message(json, note.text);
-    write_locations(json, MORVA_ATTR_PLACE{note.file, note.line, note.column});
+    write_locations(json, in_utf16(MORVA_ATTR_PLACE{note.file, note.line, note.column}));
     end_result(json);
   }
 
-  void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES&) override {
+  void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES& sources) override {
+    m_sources = &sources;
     for (const MSG_RECORD& record : result.messages)
       write_result(record, result.site);
   }
@@ -151,8 +153,8 @@ private:
 
   // The notes of a message as related locations: what would be right, the site's remarks
   // and what the attribute is attached to.
-  static void write_related(MORVA_ATTR_JSON_OUT& json, const MSG_RECORD& record,
-                            const MORVA_ATTR_SITE& site) {
+  void write_related(MORVA_ATTR_JSON_OUT& json, const MSG_RECORD& record,
+                     const MORVA_ATTR_SITE& site) {
     std::vector<MORVA_ATTR_MESSAGE_NOTE> notes = morva_attr_message_notes(record, site);
     std::string attachment = morva_attr_attachment(site);
     if (!attachment.empty())
@@ -163,7 +165,7 @@ private:
     json.key("relatedLocations").begin_array();
     for (std::size_t i = 0; i < notes.size(); ++i) {
       json.begin_object().key("id").value(static_cast<long long>(i));
-      write_location(json, notes[i].place);
+      write_location(json, in_utf16(notes[i].place));
       write_message(json, notes[i].text);
       json.end_object();
     }
@@ -181,10 +183,20 @@ private:
       json.key("ruleId").value(INTERNAL_RULE).key("ruleIndex").value(m_internal_index);
     json.key("level").value(level_of(record.type));
     write_message(json, record.text);
-    write_locations(json, placed ? MORVA_ATTR_PLACE{record.file, record.line, record.column}
-                                 : MORVA_ATTR_PLACE{site.file, site.line, site.column});
+    write_locations(json,
+                    in_utf16(placed ? MORVA_ATTR_PLACE{record.file, record.line, record.column}
+                                    : MORVA_ATTR_PLACE{site.file, site.line, site.column}));
     write_related(json, record, site);
     end_result(json);
+  }
+
+  // SARIF counts columns in UTF-16 code units; the tool counts bytes. Converted where the
+  // source line can be had, else left as bytes (the same for ASCII text).
+  MORVA_ATTR_PLACE in_utf16(MORVA_ATTR_PLACE place) const {
+    if (place.column > 1 && m_sources)
+      if (std::optional<std::string_view> line = m_sources->line(place.file, place.line))
+        place.column = morva_attr_utf16_column(*line, place.column);
+    return place;
   }
 
   std::ostream& m_out;
@@ -192,7 +204,8 @@ private:
   int m_reader_index = 0;
   int m_internal_index = 0;
   long long m_results = 0;
-  std::string m_buffer; // one result's text, its room reused
+  std::string m_buffer;                         // one result's text, its room reused
+  MORVA_ATTR_SOURCE_LINES* m_sources = nullptr; // of the input being written
 };
 
 bool unreserved(unsigned char c) {
@@ -200,6 +213,17 @@ bool unreserved(unsigned char c) {
 }
 
 } // namespace
+
+int morva_attr_utf16_column(std::string_view line, int byte_column) {
+  std::size_t end = std::min(line.size(), static_cast<std::size_t>(byte_column - 1));
+  int column = 1;
+  for (std::size_t i = 0; i < end; ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if ((c & 0xc0) != 0x80) // a lead byte or ASCII starts a character
+      column += c >= 0xf0 && c <= 0xf4 ? 2 : 1;
+  }
+  return column + (byte_column - 1 - static_cast<int>(end)); // past the line's end: bytes
+}
 
 std::string morva_attr_sarif_uri(const std::string& path) {
   static const char* const HEX = "0123456789ABCDEF";
