@@ -205,6 +205,22 @@ TEST(JsonReport, BytesThatAreNotUtf8AreReplaced) {
   EXPECT_EQ(document["attributes"][0]["assignments"][0]["value"], "\xef\xbf\xbd");
 }
 
+// Notes beyond what is held in memory go through a temporary file and come back whole and
+// in order after the attributes.
+TEST(JsonReport, ManyNotesComeBackWholeAndInOrder) {
+  MORVA_ATTR_RUN run = sample_run();
+  MORVA_ATTR_INPUT_RESULT& input = run.inputs[0];
+  input.notes.clear();
+  for (int i = 0; i < 30000; ++i)
+    input.notes.push_back({"top.v", 100 + i, 1, "note number " + std::to_string(i) + " of many"});
+  nlohmann::json document = json_of(run);
+  ASSERT_EQ(document["notes"].size(), 30000u);
+  EXPECT_EQ(document["notes"][0]["line"], 100);
+  EXPECT_EQ(document["notes"][29999]["text"], "note number 29999 of many");
+  EXPECT_EQ(document["attributes"].size(), 2u);
+  EXPECT_EQ(document["warnings"], 30001);
+}
+
 TEST(JsonReport, EmptyRunIsAValidDocument) {
   nlohmann::json document = json_of(MORVA_ATTR_RUN());
   EXPECT_TRUE(document["attributes"].is_array());

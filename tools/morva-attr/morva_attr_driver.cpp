@@ -158,26 +158,18 @@ private:
   // Checks and prints the attributes of one scan in source order, the reader's notes
   // merged in; each result is dropped once printed.
   void check_scan(MORVA_ATTR_SCAN& scan) {
-    MORVA_ATTR_INPUT_RESULT tally;
-    tally.notes = std::move(scan.notes);
     std::size_t next_note = 0;
     for (MORVA_ATTR_SITE& site : scan.sites) {
-      for (; next_note < tally.notes.size() && !after(tally.notes[next_note], site); ++next_note)
-        m_writer.note(tally.notes[next_note], m_sources);
+      m_writer.notes_up_to(scan.notes, next_note, &site, m_sources);
       MORVA_ATTR_INPUT_RESULT one;
       one.results.push_back(m_checker.check(std::move(site)));
       m_writer.result(one.results.back(), m_sources);
       m_totals.add(one);
     }
-    for (; next_note < tally.notes.size(); ++next_note)
-      m_writer.note(tally.notes[next_note], m_sources);
-    tally.results.clear();
-    m_totals.add(tally);
-  }
-
-  static bool after(const MORVA_ATTR_NOTE& note, const MORVA_ATTR_SITE& site) {
-    return note.file == site.file &&
-           std::make_pair(note.line, note.column) > std::make_pair(site.line, site.column);
+    m_writer.notes_up_to(scan.notes, next_note, nullptr, m_sources);
+    MORVA_ATTR_INPUT_RESULT notes;
+    notes.notes = std::move(scan.notes);
+    m_totals.add(notes);
   }
 
   const MORVA_ATTR_OPTIONS& m_options;

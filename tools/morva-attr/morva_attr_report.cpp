@@ -320,22 +320,25 @@ private:
 
 } // namespace
 
+void MORVA_ATTR_WRITER::notes_up_to(const std::vector<MORVA_ATTR_NOTE>& notes, std::size_t& next,
+                                    const MORVA_ATTR_SITE* site, MORVA_ATTR_SOURCE_LINES& sources) {
+  for (; next < notes.size(); ++next) {
+    const MORVA_ATTR_NOTE& pending = notes[next];
+    if (site && pending.file == site->file &&
+        std::make_pair(pending.line, pending.column) > std::make_pair(site->line, site->column))
+      return;
+    note(pending, sources);
+  }
+}
+
 void MORVA_ATTR_WRITER::input(const MORVA_ATTR_INPUT_RESULT& input,
                               MORVA_ATTR_SOURCE_LINES& sources) {
   std::size_t next_note = 0;
   for (const MORVA_ATTR_RESULT& result : input.results) {
-    const MORVA_ATTR_SITE& site = result.site;
-    for (; next_note < input.notes.size(); ++next_note) {
-      const MORVA_ATTR_NOTE& pending = input.notes[next_note];
-      if (pending.file == site.file &&
-          std::make_pair(pending.line, pending.column) > std::make_pair(site.line, site.column))
-        break;
-      note(pending, sources);
-    }
+    notes_up_to(input.notes, next_note, &result.site, sources);
     this->result(result, sources);
   }
-  for (; next_note < input.notes.size(); ++next_note)
-    note(input.notes[next_note], sources);
+  notes_up_to(input.notes, next_note, nullptr, sources);
 }
 
 const char* morva_attr_severity(MSG_POST_TYPE type) {

@@ -38,6 +38,10 @@ public:
   /// Prints the notes and results of one input merged in source order (a note before an
   /// attribute at the same place).
   void input(const MORVA_ATTR_INPUT_RESULT& input, MORVA_ATTR_SOURCE_LINES& sources);
+  /// Prints `notes[next]` and the notes after it that stand before `site` (all of them for
+  /// null), advancing `next`: the one rule that merges remarks with attributes.
+  void notes_up_to(const std::vector<MORVA_ATTR_NOTE>& notes, std::size_t& next,
+                   const MORVA_ATTR_SITE* site, MORVA_ATTR_SOURCE_LINES& sources);
 };
 
 /// The text report: per attribute the messages in the compilers' form
