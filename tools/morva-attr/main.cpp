@@ -13,6 +13,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The streams buffer on their own; nothing else in the program writes through stdio.
+  std::ios::sync_with_stdio(false);
   int status = MORVA_ATTR_EXIT_USAGE;
   try {
     MORVA_ATTR_RUN_ENDING ending;
