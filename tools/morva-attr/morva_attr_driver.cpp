@@ -161,10 +161,9 @@ private:
     std::size_t next_note = 0;
     for (MORVA_ATTR_SITE& site : scan.sites) {
       m_writer.notes_up_to(scan.notes, next_note, &site, m_sources);
-      MORVA_ATTR_INPUT_RESULT one;
-      one.results.push_back(m_checker.check(std::move(site)));
-      m_writer.result(one.results.back(), m_sources);
-      m_totals.add(one);
+      MORVA_ATTR_RESULT result = m_checker.check(std::move(site));
+      m_writer.result(result, m_sources);
+      m_totals.add(result);
     }
     m_writer.notes_up_to(scan.notes, next_note, nullptr, m_sources);
     MORVA_ATTR_INPUT_RESULT notes;

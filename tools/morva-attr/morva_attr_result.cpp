@@ -16,12 +16,15 @@ int messages_of_type(const MORVA_ATTR_RESULT& result, MSG_POST_TYPE type) {
 
 void MORVA_ATTR_TOTALS::add(const MORVA_ATTR_INPUT_RESULT& input) {
   warnings += static_cast<long long>(input.notes.size());
-  for (const MORVA_ATTR_RESULT& result : input.results) {
-    errors += messages_of_type(result, MSG_POST_TYPE_ERROR);
-    warnings += messages_of_type(result, MSG_POST_TYPE_WARNING);
-    attributes += 1;
-    accepted += result.accepted ? 1 : 0;
-  }
+  for (const MORVA_ATTR_RESULT& result : input.results)
+    add(result);
+}
+
+void MORVA_ATTR_TOTALS::add(const MORVA_ATTR_RESULT& result) {
+  errors += messages_of_type(result, MSG_POST_TYPE_ERROR);
+  warnings += messages_of_type(result, MSG_POST_TYPE_WARNING);
+  attributes += 1;
+  accepted += result.accepted ? 1 : 0;
 }
 
 MORVA_ATTR_TOTALS MORVA_ATTR_RUN::totals() const {

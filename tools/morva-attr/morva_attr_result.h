@@ -47,6 +47,8 @@ struct MORVA_ATTR_TOTALS {
 
   /// Adds the tallies of `input`.
   void add(const MORVA_ATTR_INPUT_RESULT& input);
+  /// Adds the tallies of one attribute.
+  void add(const MORVA_ATTR_RESULT& result);
   /// True when every attribute was accepted and no error was posted.
   bool clean() const { return errors == 0 && accepted == attributes; }
 };
