@@ -358,12 +358,14 @@ const char* morva_attr_severity(MSG_POST_TYPE type) {
 std::string morva_attr_attachment(const MORVA_ATTR_SITE& site) {
   if (site.entity.empty())
     return std::string();
+  bool vhdl = morva_attr_language_of(site.file) == MORVA_HDL_LANGUAGE::VHDL;
+  std::string unit = (vhdl ? " entity " : " module ") + site.entity;
   if (site.kind == MORVA_ATTR_KIND::ENTITY)
-    return "on module " + site.entity;
+    return "on" + unit;
   std::string text = "on instance " + site.instance;
   if (!site.module_type.empty())
     text += " of " + site.module_type;
-  return text + " in module " + site.entity;
+  return text + " in" + unit;
 }
 
 std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& record,

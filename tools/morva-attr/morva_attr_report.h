@@ -79,7 +79,8 @@ void morva_attr_write_run(MORVA_ATTR_WRITER& writer, const MORVA_ATTR_RUN& run);
 std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment);
 
 /// What the attribute at `site` is attached to, "on module counter" or "on instance u_rx
-/// of uart_rx in module top"; empty when the site names no module (texts given directly).
+/// of uart_rx in module top" ("entity" for a VHDL source); empty when the site names no
+/// module (texts given directly).
 std::string morva_attr_attachment(const MORVA_ATTR_SITE& site);
 
 /// A note that goes with a message: what would be right, or one of the site's remarks.
