@@ -9,7 +9,13 @@
 #include <exception>
 #include <iostream>
 
+#ifdef _WIN32
+#include <io.h>
+#define MORVA_ATTR_STDOUT_IS_TERMINAL() (_isatty(_fileno(stdout)) != 0)
+#else
 #include <unistd.h>
+#define MORVA_ATTR_STDOUT_IS_TERMINAL() (isatty(STDOUT_FILENO) != 0)
+#endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -19,7 +25,7 @@ int main(int argc, char** argv) {
   try {
     MORVA_ATTR_RUN_ENDING ending;
     ending.process_ends = true;
-    ending.out_is_terminal = isatty(STDOUT_FILENO) != 0;
+    ending.out_is_terminal = MORVA_ATTR_STDOUT_IS_TERMINAL();
     status = morva_attr_run(args, std::cin, std::cout, std::cerr, ending);
   } catch (const std::bad_alloc&) {
     std::cerr << "morva-attr: out of memory\n";
