@@ -21,9 +21,9 @@
 class MORVA_ATTR_SOURCE_LINES {
 public:
   /// Largest other file read for its lines.
-  static constexpr std::size_t MAX_OTHER_FILE_BYTES = 8u << 20;
+  static constexpr std::size_t MAX_OTHER_FILE_BYTES = 4u << 20;
   /// Most bytes of other files held at once.
-  static constexpr std::size_t MAX_CACHED_BYTES = 32u << 20;
+  static constexpr std::size_t MAX_CACHED_BYTES = 8u << 20;
 
   /// Makes `text` the text of file `file` (a view kept, not a copy); an empty name forgets it.
   void set_current(const std::string& file, std::string_view text);
