@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 TEST(CaretLines, LayoutUnderTheColumn) {
@@ -73,6 +76,24 @@ TEST(SourceLines, TextEndingInALineEndHasNoLineAfterIt) {
   lines.set_current("a.v", "x\n");
   EXPECT_EQ(lines.line("a.v", 1), "x");
   EXPECT_FALSE(lines.line("a.v", 2));
+}
+
+// Lines of other files (an included file a macro comes from) are read on demand, within a
+// bound: a file over the bound gets no source line.
+TEST(SourceLines, OtherFilesAreReadOnDemandWithinABound) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "morva_attr_lines_test";
+  std::filesystem::create_directories(dir);
+  std::string small = (dir / "defs.vh").string();
+  std::string large = (dir / "large.vh").string();
+  std::ofstream(small) << "`define A 1\n`define RAM (* tovari_attribute = \"x\" *)\n";
+  std::ofstream(large) << std::string(MORVA_ATTR_SOURCE_LINES::MAX_OTHER_FILE_BYTES + 1, '\n');
+  MORVA_ATTR_SOURCE_LINES lines;
+  lines.set_current("top.v", "module top;\n");
+  EXPECT_EQ(lines.line(small, 2), "`define RAM (* tovari_attribute = \"x\" *)");
+  EXPECT_EQ(lines.line("top.v", 1), "module top;");
+  EXPECT_EQ(lines.line(small, 1), "`define A 1");
+  EXPECT_FALSE(lines.line(large, 1));
+  std::filesystem::remove_all(dir);
 }
 
 } // namespace
