@@ -6,6 +6,7 @@
 #include "hdb/hdb_option.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -153,6 +154,22 @@ TEST_F(AcfCatalogueTest, BadCatalogueKeepsThePreviousOneAndSaysWhy) {
        "variables[1]: code 1 is used twice"},
       {R"({"variables": [{"name": "A", "code": 1, "values": "any"}], "obsolete": ["a"]})",
        "obsolete[0]: \"a\" is also a setting's name"},
+      // A NUL byte would cut the name short where it is handed out as a C text.
+      {R"({"variables": [{"name": "A\u0000B", "code": 1, "values": "any"}]})",
+       "variables[0].name: must not hold a NUL byte"},
+      {R"({"variables": [{"name": "A", "code": 1, "values": ["X\u0000"]}]})",
+       "variables[0].values[0]: must not hold a NUL byte"},
+      {R"({"variables": [{"name": "A", "code": 1, "values": "any",
+                          "old_values": {"O\u0000": "N"}}]})",
+       "variables[0].old_values.O"},
+      {R"({"variables": [], "obsolete": ["\u0000"]})", "obsolete[0]: must not hold a NUL byte"},
+      // A repeated key is refused, not silently overwritten.
+      {R"({"variables": [{"name": "A", "code": 1, "code": 2, "values": "any"}]})",
+       "variables[0].code: the key is given twice"},
+      {R"({"variables": [{"name": "A", "code": 1, "values": "any",
+                          "old_values": {"X": "A", "X": "B"}}]})",
+       "variables[0].old_values.X: the key is given twice"},
+      {R"({"variables": [], "variables": []})", "variables: the key is given twice"},
   };
   for (const BAD_CATALOGUE& c : cases) {
     std::string error;
@@ -162,6 +179,33 @@ TEST_F(AcfCatalogueTest, BadCatalogueKeepsThePreviousOneAndSaysWhy) {
     EXPECT_NE(code("MAX_FANOUT"), ACF_VARIABLE_TYPE_NONE) << "the shipped catalogue stays";
   }
   EXPECT_FALSE(acf_load_catalogue_text("{")); // the error text is optional
+}
+
+TEST_F(AcfCatalogueTest, DirectoryIsNamedAsSuch) {
+  std::string error;
+  std::string dir = std::filesystem::temp_directory_path().string();
+  EXPECT_FALSE(acf_load_catalogue_file(dir, &error));
+  EXPECT_EQ(error, "settings catalogue \"" + dir + "\": is a directory");
+}
+
+TEST_F(AcfCatalogueTest, ListsSettingsAsSpelledInCatalogueOrder) {
+  ASSERT_TRUE(acf_load_catalogue_text(R"({"variables": [
+      {"name": "Zed", "code": 9, "values": ["On", "oFF"], "old_values": {"b": "On", "a": "oFF"},
+       "sections": true},
+      {"name": "Alpha", "code": 3, "values": "integer", "entity": true}],
+      "obsolete": ["Old_One", "old_one"]})"));
+  const std::vector<ACF_SETTING_INFO>& infos = acf_setting_infos();
+  ASSERT_EQ(infos.size(), 2u);
+  EXPECT_EQ(infos[0].name, "Zed");
+  EXPECT_EQ(infos[0].code, 9);
+  EXPECT_EQ(infos[0].kind, "list");
+  EXPECT_EQ(infos[0].values, (std::vector<std::string>{"On", "oFF"}));
+  EXPECT_EQ(infos[0].old_values.size(), 2u);
+  EXPECT_TRUE(infos[0].sections);
+  EXPECT_FALSE(infos[0].entity);
+  EXPECT_EQ(infos[1].kind, "integer");
+  EXPECT_TRUE(infos[1].entity);
+  EXPECT_EQ(acf_obsolete_names(), std::vector<std::string>{"Old_One"});
 }
 
 TEST_F(AcfCatalogueTest, MissingFileIsNamed) {

@@ -19,6 +19,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // Runs the driver with `args` and `stdin_text`, keeping status and both output streams.
@@ -106,6 +107,112 @@ TEST_F(MorvaAttrRun, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(run({"--version"}), MORVA_ATTR_EXIT_CLEAN);
   EXPECT_THAT(m_out.str(), StartsWith("morva-attr "));
   EXPECT_EQ(m_err.str(), "");
+}
+
+} // namespace
+
+namespace {
+
+// An output whose every write fails, as on a full disk.
+class FAILING_BUFFER : public std::streambuf {
+protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(MorvaAttrRun, FailedWriteOfTheOutputIsAnErrorNamingIt) {
+  for (const char* format : {"text", "json", "sarif"}) {
+    FAILING_BUFFER buffer;
+    std::ostream out(&buffer);
+    std::istringstream in;
+    m_err.str("");
+    EXPECT_EQ(morva_attr_run({"--format", format, "-e", "KEEP_HIERARCHY = on"}, in, out, m_err),
+              MORVA_ATTR_EXIT_USAGE)
+        << format;
+    EXPECT_THAT(m_err.str(), StartsWith("morva-attr: standard output: cannot be written"));
+  }
+}
+
+TEST_F(MorvaAttrRun, SettingsFileThatIsNoFileIsRefusedUnread) {
+  std::string directory = std::filesystem::temp_directory_path().string();
+  EXPECT_EQ(run({"--settings", directory, "-e", "X = 1"}), MORVA_ATTR_EXIT_USAGE);
+  EXPECT_EQ(m_err.str(), "morva-attr: " + directory + ": is a directory\n");
+  EXPECT_EQ(run({"--settings", "/dev/zero", "-e", "X = 1"}), MORVA_ATTR_EXIT_USAGE);
+  EXPECT_EQ(m_err.str(), "morva-attr: /dev/zero: is not a regular file or a pipe\n");
+  EXPECT_EQ(m_out.str(), "");
+}
+
+TEST_F(MorvaAttrRun, InputOverTheSizeLimitIsRefusedBeforeAnyOutput) {
+  std::string path = (std::filesystem::temp_directory_path() / "morva_attr_big.v").string();
+  std::ofstream(path) << std::string(2000, ' ');
+  EXPECT_EQ(run({"--max-size", "1K", path}), MORVA_ATTR_EXIT_USAGE);
+  EXPECT_EQ(m_err.str(), "morva-attr: " + path +
+                             ": is larger than the size limit of 1024 bytes (see --max-size)\n");
+  EXPECT_EQ(m_out.str(), "");
+  EXPECT_EQ(run({"--max-size", "2K", path}), MORVA_ATTR_EXIT_CLEAN);
+  std::filesystem::remove(path);
+}
+
+TEST_F(MorvaAttrRun, UnknownSwitchIsAWarningAndTheRunGoesOn) {
+  EXPECT_EQ(run({"--cfg", "morva_enable_hex_pragma=on", "-e", "KEEP_HIERARCHY = on"}),
+            MORVA_ATTR_EXIT_CLEAN);
+  EXPECT_EQ(m_err.str(), "morva-attr: warning: --cfg morva_enable_hex_pragma: the synthesis "
+                         "library reads no switch of that name\n");
+}
+
+TEST_F(MorvaAttrRun, ColourOnATerminalUnlessNoColorOrNever) {
+  auto coloured = [this](std::vector<std::string> args, bool terminal) {
+    args.insert(args.end(), {"-e", "-name RAM_STYLE M9K"});
+    std::istringstream in;
+    m_out.str("");
+    MORVA_ATTR_RUN_ENDING ending;
+    ending.out_is_terminal = terminal;
+    morva_attr_run(args, in, m_out, m_err, ending);
+    return m_out.str().find("\033[") != std::string::npos;
+  };
+  unsetenv("NO_COLOR");
+  EXPECT_TRUE(coloured({}, true));
+  EXPECT_FALSE(coloured({}, false));
+  EXPECT_TRUE(coloured({"--color=always"}, false));
+  EXPECT_FALSE(coloured({"--color=never"}, true));
+  setenv("NO_COLOR", "1", 1);
+  EXPECT_FALSE(coloured({}, true));
+  EXPECT_TRUE(coloured({"--color=always"}, true));
+  setenv("NO_COLOR", "", 1); // empty: not set
+  EXPECT_TRUE(coloured({}, true));
+  unsetenv("NO_COLOR");
+}
+
+TEST_F(MorvaAttrRun, MessageShowsItsSourceLineAndNotesUnlessNoCaret) {
+  EXPECT_EQ(run({"-e", "-name RAM_STYLE M9K"}), MORVA_ATTR_EXIT_ERRORS);
+  EXPECT_THAT(m_out.str(),
+              HasSubstr("[271002]\n"
+                        "    1 | -name RAM_STYLE M9K\n"
+                        "      | ^\n"
+                        "<command line>:1:1: note: RAM_STYLE takes AUTO, BLOCK, DISTRIBUTED, "
+                        "REGISTERS\n"));
+  EXPECT_EQ(run({"--no-caret", "-e", "-name RAM_STYLE M9K"}), MORVA_ATTR_EXIT_ERRORS);
+  EXPECT_THAT(m_out.str(), Not(HasSubstr(" | ")));
+  EXPECT_THAT(m_out.str(), HasSubstr("note: RAM_STYLE takes"));
+}
+
+TEST_F(MorvaAttrRun, JsonMessagesCarryTheirNotes) {
+  EXPECT_EQ(run({"--json", "-e", "-name MAX_FANOUTS 3"}), MORVA_ATTR_EXIT_ERRORS);
+  nlohmann::json document = nlohmann::json::parse(m_out.str());
+  const nlohmann::json& notes = document["attributes"][0]["messages"][0]["notes"];
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0]["text"], "did you mean MAX_FANOUT?");
+  EXPECT_EQ(notes[0]["file"], "<command line>");
+}
+
+TEST_F(MorvaAttrRun, ListSettingsAndOneSetting) {
+  EXPECT_EQ(run({"--list-settings"}), MORVA_ATTR_EXIT_CLEAN);
+  EXPECT_THAT(m_out.str(), StartsWith("NAME "));
+  EXPECT_EQ(run({"--list-settings", "max_fanout"}), MORVA_ATTR_EXIT_CLEAN);
+  EXPECT_THAT(m_out.str(), StartsWith("MAX_FANOUT (code 1006)\n"));
+  EXPECT_EQ(run({"--list-settings", "MAX_FANOUTS"}), MORVA_ATTR_EXIT_USAGE);
+  EXPECT_EQ(m_err.str(),
+            "morva-attr: no setting is named \"MAX_FANOUTS\"; did you mean MAX_FANOUT?\n");
 }
 
 } // namespace

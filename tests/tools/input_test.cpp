@@ -104,3 +104,47 @@ TEST(StandardInput, NulBytesAreAFault) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InputFiles, DevicesSocketsAndOversizedFilesAreRefusedUnread) {
+  std::string big = write("big.v", std::string(100, 'x'));
+  std::string link = (m_dir / "zero.v").string();
+  std::filesystem::create_symlink("/dev/zero", link);
+  struct {
+    std::string path;
+    std::string fault;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: is not a regular file or a pipe"},
+      {link, link + ": is not a regular file or a pipe"},
+      {big, big + ": is larger than the size limit of 99 bytes (see --max-size)"},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(morva_attr_check_file(row.path, 99).error, row.fault);
+    EXPECT_EQ(morva_attr_read_file(row.path, 99).error, row.fault);
+  }
+  EXPECT_TRUE(morva_attr_read_file(big, 100).ok);
+}
+
+// A sparse file of 2 GiB: its first chunk holds NUL bytes, so it is refused at once, not
+// after reading it whole.
+TEST_F(InputFiles, NulBytesStopTheReadAtTheFirstChunk) {
+  std::string path = (m_dir / "sparse.v").string();
+  { std::ofstream(path, std::ios::binary) << "module m;\n"; }
+  std::filesystem::resize_file(path, std::uintmax_t(2) << 30);
+  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(path, std::uint64_t(4) << 30);
+  EXPECT_EQ(text.error, path + ": is not a text file (it holds NUL bytes)");
+  EXPECT_EQ(morva_attr_read_file(path).error,
+            path + ": is larger than the size limit of 1073741824 bytes (see --max-size)");
+}
+
+TEST(StandardInput, EndlessOrHugeInputStopsAtTheLimit) {
+  std::istringstream in(std::string(5000, 'x'));
+  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_attribute_stream(in, "<stdin>", 4096);
+  EXPECT_EQ(text.error, "<stdin>: is larger than the size limit of 4096 bytes (see --max-size)");
+  std::ifstream zero("/dev/zero", std::ios::binary);
+  EXPECT_EQ(morva_attr_read_attribute_stream(zero, "<stdin>").error,
+            "<stdin>: is not text (it holds NUL bytes)");
+}
+
+} // namespace

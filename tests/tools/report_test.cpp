@@ -87,13 +87,16 @@ TEST(RunTallies, RejectedAttributeWithoutErrorIsNotClean) {
 // Text
 //------------------------------------------------------------------------------
 
+// In source order: the reader's note on line 7 comes after the attributes of lines 2 and 3.
 TEST(TextReport, MessagesThenAssignmentsThenSummary) {
   EXPECT_EQ(text_of(sample_run(), false),
-            "top.v:7:4: warning: unterminated string literal\n"
             "top.v:3:24: warning: Ignored obsolete [271001]\n"
-            "top.v:2:24: accepted: X = on -to q\n"
-            "top.v:2:24: accepted: NOTE = \"two words\" -from a -section_id s1\n"
+            "top.v:2:24: note: the attribute is on module top\n"
+            "top.v:2:24: accepted: X = on -to q (on module top)\n"
+            "top.v:2:24: accepted: NOTE = \"two words\" -from a -section_id s1 (on module top)\n"
             "top.v:3:14: error: parsing error [271004]\n"
+            "top.v:3:10: note: the attribute is on instance u1 in module top\n"
+            "top.v:7:4: warning: unterminated string literal\n"
             "2 attributes checked: 1 accepted, 1 rejected; 1 error, 2 warnings\n");
 }
 
@@ -158,11 +161,15 @@ TEST(JsonReport, DocumentHasTheDocumentedShape) {
                                                  {"text", "Ignored obsolete"},
                                                  {"file", "top.v"},
                                                  {"line", 3},
-                                                 {"column", 24}}));
+                                                 {"column", 24},
+                                                 {"notes", nlohmann::json::array()}}));
+  EXPECT_EQ(good["module"], "top");
+  EXPECT_TRUE(good["module_type"].is_null());
 
   const nlohmann::json& bad = document["attributes"][1];
   EXPECT_EQ(bad["kind"], "instance");
   EXPECT_EQ(bad["instance"], "u1");
+  EXPECT_EQ(bad["module"], "top");
   EXPECT_EQ(bad["accepted"], false);
   EXPECT_TRUE(bad["assignments"].is_array());
   EXPECT_TRUE(bad["assignments"].empty());
@@ -196,6 +203,22 @@ TEST(JsonReport, BytesThatAreNotUtf8AreReplaced) {
   nlohmann::json document = json_of(run);
   EXPECT_EQ(document["attributes"][0]["text"], "caf\xef\xbf\xbd \xef\xbf\xbd");
   EXPECT_EQ(document["attributes"][0]["assignments"][0]["value"], "\xef\xbf\xbd");
+}
+
+// Notes beyond what is held in memory go through a temporary file and come back whole and
+// in order after the attributes.
+TEST(JsonReport, ManyNotesComeBackWholeAndInOrder) {
+  MORVA_ATTR_RUN run = sample_run();
+  MORVA_ATTR_INPUT_RESULT& input = run.inputs[0];
+  input.notes.clear();
+  for (int i = 0; i < 30000; ++i)
+    input.notes.push_back({"top.v", 100 + i, 1, "note number " + std::to_string(i) + " of many"});
+  nlohmann::json document = json_of(run);
+  ASSERT_EQ(document["notes"].size(), 30000u);
+  EXPECT_EQ(document["notes"][0]["line"], 100);
+  EXPECT_EQ(document["notes"][29999]["text"], "note number 29999 of many");
+  EXPECT_EQ(document["attributes"].size(), 2u);
+  EXPECT_EQ(document["warnings"], 30001);
 }
 
 TEST(JsonReport, EmptyRunIsAValidDocument) {

@@ -62,8 +62,9 @@ morva_attr_program_test(stdin ARGS - STDIN stdin_text.txt EXIT 0 EXPECT stdin.ou
 morva_attr_program_test(stdin_instance ARGS --json --instance u1 - STDIN stdin_text.txt
                         EXIT 0 EXPECT stdin_instance.out)
 morva_attr_program_test(stdin_empty ARGS - STDIN empty.v EXIT 1 REGEX "^<stdin>:1:[0-9]+: error: ")
+# An input found unreadable while the report streams is left out; the report is still ended.
 morva_attr_program_test(stdin_directory ARGS - STDIN_PATH ${MORVA_ATTR_PROGRAM_DIR}/fixtures
-                        EXIT 2 EMPTY)
+                        EXIT 2 REGEX "^0 attributes checked")
 
 # Switches and catalogues.
 morva_attr_program_test(hex_on ARGS --cfg morva_enable_hex_pragmas=on
@@ -91,12 +92,73 @@ morva_attr_program_test(missing_catalogue ARGS --settings no_such_catalogue.json
 morva_attr_program_test(missing_file ARGS no_such_file.v EXIT 2 EMPTY)
 morva_attr_program_test(missing_among_good ARGS good.v no_such_file.v EXIT 2 EMPTY)
 morva_attr_program_test(directory ARGS ${MORVA_ATTR_PROGRAM_DIR}/fixtures EXIT 2 EMPTY)
-morva_attr_program_test(binary_file ARGS binary.v EXIT 2 EMPTY)
+morva_attr_program_test(binary_file ARGS binary.v EXIT 2 REGEX "^0 attributes checked")
 morva_attr_program_test(unknown_file_type ARGS not_a_source.txt EXIT 2 EMPTY)
 morva_attr_program_test(no_input EXIT 2 EMPTY)
 morva_attr_program_test(unknown_option ARGS --bogus good.v EXIT 2 EMPTY)
 morva_attr_program_test(help ARGS --help EXIT 0 REGEX "^Usage: morva-attr ")
 morva_attr_program_test(version ARGS --version EXIT 0 REGEX "^morva-attr [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+
+# Inputs that are no source are refused unread, naming the input; output that cannot be
+# written is an error.
+morva_attr_program_test(device_input ARGS /dev/zero EXIT 2 EMPTY)
+morva_attr_program_test(device_stdin ARGS - STDIN_PATH /dev/zero EXIT 2 REGEX "^0 attributes checked")
+morva_attr_program_test(device_settings ARGS --settings /dev/zero good.v EXIT 2 EMPTY)
+morva_attr_program_test(directory_settings ARGS --settings ${MORVA_ATTR_PROGRAM_DIR}/fixtures good.v
+                        EXIT 2 EMPTY)
+morva_attr_program_test(over_size_limit ARGS --max-size 10 good.v EXIT 2 EMPTY)
+morva_attr_program_test(bad_switch_value ARGS --cfg x=on=off good.v EXIT 2 EMPTY)
+morva_attr_program_test(unknown_switch ARGS --cfg no_such_switch=on good.v EXIT 0
+                        REGEX "^good.v:1:24: accepted: OPTIMIZATION_GOAL = SPEED")
+add_test(NAME tools.morva_attr.full_disk
+         COMMAND sh -c "\"$1\" good.v > /dev/full; test $? -eq 2" sh $<TARGET_FILE:morva-attr>
+         WORKING_DIRECTORY ${MORVA_ATTR_PROGRAM_DIR}/fixtures)
+set_tests_properties(tools.morva_attr.full_disk PROPERTIES LABELS tools)
+
+# Output forms: colour, no carets, the catalogue listing.
+morva_attr_program_test(color_always ARGS --color=always -e "-name RAM_STYLE M9K" EXIT 1
+                        EXPECT color_always.out)
+morva_attr_program_test(no_caret ARGS --no-caret entity_instance.v EXIT 1 EXPECT no_caret.out)
+morva_attr_program_test(list_settings ARGS --list-settings EXIT 0 EXPECT list_settings.out)
+morva_attr_program_test(list_one_setting ARGS --list-settings RAM_STYLE EXIT 0
+                        EXPECT list_one_setting.out)
+morva_attr_program_test(list_settings_catalogue ARGS --settings small_catalogue.json --list-settings
+                        EXIT 0 REGEX "^NAME +VALUES")
+morva_attr_program_test(list_unknown_setting ARGS --list-settings NO_SUCH EXIT 2 EMPTY)
+
+# The SARIF log of sources with every kind of message, notes and reader remarks passes the
+# SARIF standard's validator.
+add_test(NAME tools.morva_attr.sarif_valid
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
+                 -DWORK_DIR=${PROJECT_SOURCE_DIR}
+                 "-DARGS=examples/attributes/counter.v|examples/attributes/uart.vhd|tests/tools/program/fixtures/notes.v|tests/tools/program/fixtures/labels.vhd|tests/tools/program/fixtures/entity_instance.v|-e|-name FAST_MODES on|-e|-name RAM_STYLE M9K"
+                 -DTOOL_DIR=${PROJECT_BINARY_DIR}/sarif-tool
+                 -DLOG=${CMAKE_CURRENT_BINARY_DIR}/morva_attr.sarif
+                 -P ${MORVA_ATTR_PROGRAM_DIR}/validate_sarif.cmake)
+set_tests_properties(tools.morva_attr.sarif_valid PROPERTIES LABELS tools SKIP_RETURN_CODE 77
+                     TIMEOUT 600)
+
+# Peak memory under an address-space limit. The labels source (137 KB) must fit in the
+# program's own size plus a few MB whatever the number of labels. For the 100 MB source the
+# limit is twice the file plus what the reader holds for every attribute of one file until
+# it is checked (about 400 bytes each, a million attributes); the report itself holds
+# nothing that grows. Sanitizer builds reserve address space of their own and are left out.
+if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ)
+  add_test(NAME tools.morva_attr.peak_memory
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
+                   -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/morva_attr_peak_memory
+                   -DBIG_LIMIT=900 -DLABEL_LIMIT=48
+                   -P ${MORVA_ATTR_PROGRAM_DIR}/peak_memory.cmake)
+  set_tests_properties(tools.morva_attr.peak_memory PROPERTIES LABELS tools SKIP_RETURN_CODE 77
+                       TIMEOUT 300)
+endif()
+
+# The README shows exactly what the tool prints for the two samples.
+add_test(NAME tools.morva_attr.readme_sample
+         COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+                 -DEXPECTED=${MORVA_ATTR_PROGRAM_DIR}/expected/samples.out
+                 -P ${MORVA_ATTR_PROGRAM_DIR}/check_readme.cmake)
+set_tests_properties(tools.morva_attr.readme_sample PROPERTIES LABELS tools)
 
 # The installed program runs from the install tree. Sanitizer builds are left out: the
 # installed program would need the sanitizer runtime's environment.

@@ -37,7 +37,9 @@ public:
   // --- Checking -----------------------------------------------------------------------------
 
   /// Checks one attribute as an entity or instance attribute, as `site` says.
-  MORVA_ATTR_RESULT check(const MORVA_ATTR_SITE& site);
+  MORVA_ATTR_RESULT check(const MORVA_ATTR_SITE& site) { return check(MORVA_ATTR_SITE(site)); }
+  /// As check, taking the site over into the result instead of copying it.
+  MORVA_ATTR_RESULT check(MORVA_ATTR_SITE&& site);
 
 private:
   std::unique_ptr<MORVA_STRING_TABLE> m_string_table;

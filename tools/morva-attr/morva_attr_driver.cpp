@@ -7,8 +7,16 @@
 #include "morva_attr_input.h"
 #include "morva_attr_options.h"
 #include "morva_attr_report.h"
+#include "morva_attr_sarif.h"
+#include "morva_attr_settings_list.h"
 
+#include "acf/acf.h"
 #include "cfg/cfg.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #ifndef MORVA_ATTR_VERSION
 #define MORVA_ATTR_VERSION "unknown"
@@ -19,11 +27,6 @@ namespace {
 // The names that stand for files in the locations of texts that come from no file.
 const char* const COMMAND_LINE_NAME = "<command line>";
 const char* const STDIN_NAME = "<stdin>";
-
-// One input made ready to check: the attributes found in it and the reader's notes.
-struct PREPARED_INPUT {
-  MORVA_ATTR_SCAN scan;
-};
 
 MORVA_ATTR_SITE text_site(const std::string& name, const std::string& text,
                           const MORVA_ATTR_OPTIONS& options) {
@@ -37,44 +40,19 @@ MORVA_ATTR_SITE text_site(const std::string& name, const std::string& text,
   return site;
 }
 
-// Reads and scans one input; false with the fault in `error`.
-bool prepare(const MORVA_ATTR_INPUT& input, const MORVA_ATTR_OPTIONS& options, std::istream& in,
-             PREPARED_INPUT& prepared, std::string& error) {
-  if (input.kind == MORVA_ATTR_INPUT::KIND::TEXT) {
-    prepared.scan.sites.push_back(text_site(COMMAND_LINE_NAME, input.value, options));
-    return true;
-  }
-  if (input.kind == MORVA_ATTR_INPUT::KIND::STDIN) {
-    MORVA_ATTR_INPUT_TEXT text = morva_attr_read_attribute_stream(in, STDIN_NAME);
-    error = text.error;
-    if (text.ok)
-      prepared.scan.sites.push_back(text_site(STDIN_NAME, text.text, options));
-    return text.ok;
-  }
-  // Read first, so that a missing file or a directory is reported as such whatever its name.
-  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(input.value);
-  if (!text.ok) {
-    error = text.error;
-    return false;
-  }
-  MORVA_HDL_LANGUAGE language = morva_attr_language_of(input.value);
-  if (language == MORVA_HDL_LANGUAGE::UNKNOWN) {
-    error = input.value + ": not a Verilog (.v, .sv) or VHDL (.vhd, .vhdl) source";
-    return false;
-  }
-  prepared.scan = morva_attr_read_source(language, input.value, text.text, options.preprocess);
-  return true;
-}
-
-// Reads every input before anything is checked, so that an unreadable one stops the run
-// before any output. Every fault is reported; false when there was one.
-bool prepare_all(const MORVA_ATTR_OPTIONS& options, std::istream& in,
-                 std::vector<PREPARED_INPUT>& prepared, std::ostream& err) {
+// Checks every source file before anything is read or printed, so that a missing or
+// refused one stops the run before any output. Every fault is reported; false when there
+// was one.
+bool check_inputs(const MORVA_ATTR_OPTIONS& options, std::ostream& err) {
   bool ok = true;
   for (const MORVA_ATTR_INPUT& input : options.inputs) {
-    std::string error;
-    prepared.emplace_back();
-    if (!prepare(input, options, in, prepared.back(), error)) {
+    if (input.kind != MORVA_ATTR_INPUT::KIND::FILE)
+      continue;
+    MORVA_ATTR_INPUT_TEXT checked = morva_attr_check_file(input.value, options.max_size);
+    std::string error = checked.error;
+    if (checked.ok && morva_attr_language_of(input.value) == MORVA_HDL_LANGUAGE::UNKNOWN)
+      error = input.value + ": not a Verilog (.v, .sv) or VHDL (.vhd, .vhdl) source";
+    if (!error.empty()) {
       err << "morva-attr: " << error << '\n';
       ok = false;
     }
@@ -82,23 +60,168 @@ bool prepare_all(const MORVA_ATTR_OPTIONS& options, std::istream& in,
   return ok;
 }
 
-MORVA_ATTR_RUN check_all(std::vector<PREPARED_INPUT>& prepared) {
-  MORVA_ATTR_CHECKER checker;
-  MORVA_ATTR_RUN run;
-  for (PREPARED_INPUT& input : prepared) {
-    MORVA_ATTR_INPUT_RESULT outcome;
-    outcome.notes = std::move(input.scan.notes);
-    for (const MORVA_ATTR_SITE& site : input.scan.sites)
-      outcome.results.push_back(checker.check(site));
-    run.inputs.push_back(std::move(outcome));
+// The settings catalogue of --settings, read within the size limit; false with the fault
+// reported.
+bool load_settings(const MORVA_ATTR_OPTIONS& options, std::ostream& err) {
+  if (!options.settings)
+    return true;
+  MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(*options.settings, options.max_size);
+  std::string error = text.error;
+  if (text.ok && !acf_load_catalogue_text(text.text, &error, *options.settings))
+    text.ok = false;
+  if (!text.ok)
+    err << "morva-attr: " << error << '\n';
+  return text.ok;
+}
+
+bool colour_wanted(const MORVA_ATTR_OPTIONS& options, const MORVA_ATTR_RUN_ENDING& ending) {
+  if (options.color != MORVA_ATTR_COLOR::AUTO)
+    return options.color == MORVA_ATTR_COLOR::ALWAYS;
+  const char* no_color = std::getenv("NO_COLOR");
+  return ending.out_is_terminal && !(no_color && *no_color);
+}
+
+std::unique_ptr<MORVA_ATTR_WRITER> writer_for(const MORVA_ATTR_OPTIONS& options,
+                                              const MORVA_ATTR_RUN_ENDING& ending,
+                                              std::ostream& out) {
+  switch (options.format) {
+  case MORVA_ATTR_FORMAT::JSON:
+    return morva_attr_json_writer(out);
+  case MORVA_ATTR_FORMAT::SARIF:
+    return morva_attr_sarif_writer(out, MORVA_ATTR_VERSION);
+  case MORVA_ATTR_FORMAT::TEXT:
+    break;
   }
-  return run;
+  MORVA_ATTR_TEXT_STYLE style;
+  style.quiet = options.quiet;
+  style.carets = options.carets;
+  style.color = colour_wanted(options, ending);
+  return morva_attr_text_writer(out, style);
+}
+
+// Checks the inputs one after the other and prints each as soon as it is done; only the
+// input being checked is held. Returns false when an input could not be read (reported on
+// `err`); the others are still checked and the report is still completed.
+class STREAMING_RUN {
+public:
+  STREAMING_RUN(const MORVA_ATTR_OPTIONS& options, MORVA_ATTR_CHECKER& checker,
+                MORVA_ATTR_WRITER& writer, std::istream& in, std::ostream& err)
+      : m_options(options), m_checker(checker), m_writer(writer), m_in(in), m_err(err) {}
+
+  bool run() {
+    bool ok = true;
+    for (const MORVA_ATTR_INPUT& input : m_options.inputs)
+      ok = check_input(input) && ok;
+    m_writer.finish(m_totals);
+    return ok;
+  }
+  const MORVA_ATTR_TOTALS& totals() const { return m_totals; }
+
+private:
+  bool check_input(const MORVA_ATTR_INPUT& input) {
+    if (input.kind == MORVA_ATTR_INPUT::KIND::TEXT) {
+      check_text(COMMAND_LINE_NAME, input.value);
+      return true;
+    }
+    if (input.kind == MORVA_ATTR_INPUT::KIND::STDIN) {
+      MORVA_ATTR_INPUT_TEXT text =
+          morva_attr_read_attribute_stream(m_in, STDIN_NAME, m_options.max_size);
+      if (text.ok)
+        check_text(STDIN_NAME, text.text);
+      return report_fault(text);
+    }
+    MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(input.value, m_options.max_size);
+    if (!text.ok)
+      return report_fault(text);
+    MORVA_ATTR_SCAN scan = morva_attr_read_source(morva_attr_language_of(input.value), input.value,
+                                                  text.text, m_options.preprocess);
+    m_sources.set_current(input.value, text.text);
+    check_scan(scan);
+    m_sources.set_current(std::string(), std::string_view());
+    return true;
+  }
+
+  bool report_fault(const MORVA_ATTR_INPUT_TEXT& text) {
+    if (!text.ok)
+      m_err << "morva-attr: " << text.error << '\n';
+    return text.ok;
+  }
+
+  void check_text(const std::string& name, const std::string& text) {
+    MORVA_ATTR_SCAN scan;
+    scan.sites.push_back(text_site(name, text, m_options));
+    m_sources.set_current(name, text);
+    check_scan(scan);
+    m_sources.set_current(std::string(), std::string_view());
+  }
+
+  // Checks and prints the attributes of one scan in source order, the reader's notes
+  // merged in; each result is dropped once printed.
+  void check_scan(MORVA_ATTR_SCAN& scan) {
+    std::size_t next_note = 0;
+    for (MORVA_ATTR_SITE& site : scan.sites) {
+      m_writer.notes_up_to(scan.notes, next_note, &site, m_sources);
+      MORVA_ATTR_RESULT result = m_checker.check(std::move(site));
+      m_writer.result(result, m_sources);
+      m_totals.add(result);
+    }
+    m_writer.notes_up_to(scan.notes, next_note, nullptr, m_sources);
+    MORVA_ATTR_INPUT_RESULT notes;
+    notes.notes = std::move(scan.notes);
+    m_totals.add(notes);
+  }
+
+  const MORVA_ATTR_OPTIONS& m_options;
+  MORVA_ATTR_CHECKER& m_checker;
+  MORVA_ATTR_WRITER& m_writer;
+  std::istream& m_in;
+  std::ostream& m_err;
+  MORVA_ATTR_SOURCE_LINES m_sources;
+  MORVA_ATTR_TOTALS m_totals;
+};
+
+// A failed write of the report is a fault of the run: the user must not take a cut report
+// for a whole one.
+bool output_written(std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out)
+    return true;
+  err << "morva-attr: standard output: cannot be written"
+      << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
+  return false;
+}
+
+int list_settings(const MORVA_ATTR_OPTIONS& options, std::ostream& out, std::ostream& err) {
+  std::string error;
+  if (options.list_settings->empty())
+    morva_attr_list_settings(out);
+  else if (!morva_attr_describe_setting(out, *options.list_settings, error)) {
+    err << "morva-attr: " << error << '\n';
+    return MORVA_ATTR_EXIT_USAGE;
+  }
+  return output_written(out, err) ? MORVA_ATTR_EXIT_CLEAN : MORVA_ATTR_EXIT_USAGE;
+}
+
+int check_and_report(const MORVA_ATTR_OPTIONS& options, const MORVA_ATTR_RUN_ENDING& ending,
+                     std::istream& in, std::ostream& out, std::ostream& err) {
+  for (const auto& [name, on] : options.switches)
+    cfg_set_switch(name.c_str(), on);
+  std::unique_ptr<MORVA_ATTR_WRITER> writer = writer_for(options, ending, out);
+  auto checker = std::make_unique<MORVA_ATTR_CHECKER>();
+  STREAMING_RUN run(options, *checker, *writer, in, err);
+  bool read_all = run.run();
+  if (ending.process_ends)
+    checker.release(); // the process's end frees it all at once
+  if (!output_written(out, err) || !read_all)
+    return MORVA_ATTR_EXIT_USAGE;
+  return run.totals().clean() ? MORVA_ATTR_EXIT_CLEAN : MORVA_ATTR_EXIT_ERRORS;
 }
 
 } // namespace
 
 int morva_attr_run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, const MORVA_ATTR_RUN_ENDING& ending) {
   MORVA_ATTR_COMMAND_LINE command_line = morva_attr_parse_command_line(args);
   if (!command_line.error.empty()) {
     err << "morva-attr: " << command_line.error << "\nTry 'morva-attr --help'.\n";
@@ -107,26 +230,17 @@ int morva_attr_run(const std::vector<std::string>& args, std::istream& in, std::
   const MORVA_ATTR_OPTIONS& options = command_line.options;
   if (options.help) {
     out << morva_attr_usage();
-    return MORVA_ATTR_EXIT_CLEAN;
+    return output_written(out, err) ? MORVA_ATTR_EXIT_CLEAN : MORVA_ATTR_EXIT_USAGE;
   }
   if (options.version) {
     out << "morva-attr " << MORVA_ATTR_VERSION << '\n';
-    return MORVA_ATTR_EXIT_CLEAN;
+    return output_written(out, err) ? MORVA_ATTR_EXIT_CLEAN : MORVA_ATTR_EXIT_USAGE;
   }
-  std::vector<PREPARED_INPUT> prepared;
-  if (!prepare_all(options, in, prepared, err))
+  for (const std::string& warning : options.warnings)
+    err << "morva-attr: warning: " << warning << '\n';
+  if (!check_inputs(options, err) || !load_settings(options, err))
     return MORVA_ATTR_EXIT_USAGE;
-  std::string error;
-  if (options.settings && !MORVA_ATTR_CHECKER::load_settings(*options.settings, error)) {
-    err << "morva-attr: " << error << '\n';
-    return MORVA_ATTR_EXIT_USAGE;
-  }
-  for (const auto& [name, on] : options.switches)
-    cfg_set_switch(name.c_str(), on);
-  MORVA_ATTR_RUN run = check_all(prepared);
-  if (options.json)
-    morva_attr_print_json(out, run);
-  else
-    morva_attr_print_text(out, run, options.quiet);
-  return run.clean() ? MORVA_ATTR_EXIT_CLEAN : MORVA_ATTR_EXIT_ERRORS;
+  if (options.list_settings)
+    return list_settings(options, out, err);
+  return check_and_report(options, ending, in, out, err);
 }

@@ -3,7 +3,49 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_options.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
+
+// The configuration switches the synthesis library reads; a switch by another name is set
+// but changes nothing, which is worth a warning (most likely a misspelling).
+const char* const LIBRARY_SWITCHES[] = {
+    "morva_auto_fill_source_for_instance_asgn_with_target",
+    "morva_debug_pragma",
+    "morva_enable_hex_pragmas",
+    "tolva_clone_netlists",
+    "kis_clone_generic_netlists",
+};
+
+bool is_library_switch(const std::string& name) {
+  return std::any_of(std::begin(LIBRARY_SWITCHES), std::end(LIBRARY_SWITCHES),
+                     [&name](const char* known) { return name == known; });
+}
+
+// The largest input any position can be counted in: INT_MAX bytes.
+constexpr std::uint64_t MAX_INPUT_SIZE = 2147483647;
+
+// "N", "NK", "NM" or "NG" (binary multiples) as a byte count; false when it is none.
+bool parse_size(const std::string& text, std::uint64_t& size) {
+  std::size_t digits = 0;
+  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+    ++digits;
+  if (digits == 0 || digits > 15 || text.size() > digits + 1)
+    return false;
+  int shift = 0;
+  if (text.size() == digits + 1) {
+    char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
+    if (shift < 0)
+      return false;
+  }
+  std::uint64_t count = std::stoull(text.substr(0, digits));
+  if (count > (UINT64_MAX >> shift))
+    return false;
+  size = count << shift;
+  return size > 0;
+}
 
 // Walks the arguments; each option that takes a value takes it from "--name=value" or from
 // the next argument.
@@ -69,7 +111,17 @@ private:
     else if (arg == "--version")
       options.version = true;
     else if (arg == "--json")
-      options.json = true;
+      set_format(MORVA_ATTR_FORMAT::JSON);
+    else if (arg == "--no-caret")
+      options.carets = false;
+    else if (is_option(arg, "--format"))
+      read_format(arg);
+    else if (is_option(arg, "--color"))
+      read_color(arg);
+    else if (is_option(arg, "--max-size"))
+      read_max_size(arg);
+    else if (is_option(arg, "--list-settings"))
+      read_list_settings(arg);
     else if (arg == "--quiet" || arg == "-q")
       options.quiet = true;
     else if (arg == "-e")
@@ -103,24 +155,90 @@ private:
       m_result.options.settings = *path;
   }
 
-  // "NAME=on" or "NAME=off".
+  // "NAME=on" or "NAME=off"; a name the library does not read is set with a warning.
   void read_switch(const std::string& arg) {
     std::optional<std::string> setting = value_of(arg, "--cfg");
     if (!setting)
       return;
-    std::size_t equal = setting->rfind('=');
+    std::size_t equal = setting->find('=');
     std::string state = equal == std::string::npos ? "" : setting->substr(equal + 1);
     if (equal == 0 || equal == std::string::npos || (state != "on" && state != "off"))
       return fail("--cfg takes NAME=on or NAME=off, not \"" + *setting + "\"");
-    m_result.options.switches.emplace_back(setting->substr(0, equal), state == "on");
+    std::string name = setting->substr(0, equal);
+    if (!is_library_switch(name))
+      m_result.options.warnings.push_back("--cfg " + name +
+                                          ": the synthesis library reads no switch of that name");
+    m_result.options.switches.emplace_back(name, state == "on");
+  }
+
+  void set_format(MORVA_ATTR_FORMAT format) {
+    m_result.options.format = format;
+    m_result.options.json = format == MORVA_ATTR_FORMAT::JSON;
+  }
+
+  void read_format(const std::string& arg) {
+    std::optional<std::string> format = value_of(arg, "--format");
+    if (!format)
+      return;
+    if (*format == "text")
+      set_format(MORVA_ATTR_FORMAT::TEXT);
+    else if (*format == "json")
+      set_format(MORVA_ATTR_FORMAT::JSON);
+    else if (*format == "sarif")
+      set_format(MORVA_ATTR_FORMAT::SARIF);
+    else
+      fail("--format takes text, json or sarif, not \"" + *format + "\"");
+  }
+
+  void read_color(const std::string& arg) {
+    // "--color" alone means always, as in the GNU tools.
+    std::optional<std::string> when =
+        arg == "--color" ? std::optional<std::string>("always") : value_of(arg, "--color");
+    if (!when)
+      return;
+    if (*when == "auto")
+      m_result.options.color = MORVA_ATTR_COLOR::AUTO;
+    else if (*when == "always")
+      m_result.options.color = MORVA_ATTR_COLOR::ALWAYS;
+    else if (*when == "never")
+      m_result.options.color = MORVA_ATTR_COLOR::NEVER;
+    else
+      fail("--color takes auto, always or never, not \"" + *when + "\"");
+  }
+
+  // Lines and columns are counted in 32 bits, so no input may be longer than that can
+  // count; the limit then also keeps every position from overflowing.
+  void read_max_size(const std::string& arg) {
+    std::optional<std::string> text = value_of(arg, "--max-size");
+    if (!text)
+      return;
+    if (!parse_size(*text, m_result.options.max_size))
+      return fail("--max-size takes a positive number of bytes (with K, M or G), not \"" + *text +
+                  "\"");
+    if (m_result.options.max_size > MAX_INPUT_SIZE)
+      fail("--max-size can be at most " + std::to_string(MAX_INPUT_SIZE) +
+           " bytes (lines and columns are counted in 32 bits)");
+  }
+
+  // "--list-settings", "--list-settings=NAME" or "--list-settings NAME".
+  void read_list_settings(const std::string& arg) {
+    std::string name;
+    if (arg.size() > 15 && arg[15] == '=')
+      name = arg.substr(16);
+    else if (m_index + 1 < m_args.size() && !m_args[m_index + 1].empty() &&
+             m_args[m_index + 1][0] != '-')
+      name = m_args[++m_index];
+    m_result.options.list_settings = name;
   }
 
   void check_combination() {
     const MORVA_ATTR_OPTIONS& options = m_result.options;
-    if (options.help || options.version)
+    if (options.help || options.version || options.list_settings)
       return;
-    if (options.json && options.quiet)
-      return fail("--json and --quiet cannot be used together");
+    if (options.format != MORVA_ATTR_FORMAT::TEXT && options.quiet)
+      return fail(
+          std::string(options.format == MORVA_ATTR_FORMAT::JSON ? "--json" : "--format sarif") +
+          " and --quiet cannot be used together");
     if (options.inputs.empty())
       return fail("no input: give source files, -e TEXT or - for standard input");
     bool has_text = false;
@@ -154,11 +272,20 @@ std::string morva_attr_usage() {
          "  --settings FILE      use the settings catalogue FILE (JSON)\n"
          "  --cfg NAME=on|off    set configuration switch NAME (repeatable), for example\n"
          "                       morva_enable_hex_pragmas=on\n"
-         "  --json               print one JSON document instead of text\n"
+         "  --format FORMAT      print text (the default), json (one JSON document) or\n"
+         "                       sarif (a SARIF 2.1.0 log for code review)\n"
+         "  --json               the same as --format json\n"
+         "  --color[=WHEN]       colour the text: auto (on a terminal, unless NO_COLOR is\n"
+         "                       set; the default), always or never\n"
+         "  --no-caret           do not show the source line under each message\n"
+         "  --list-settings [NAME]  print the settings catalogue (or one setting) and exit\n"
+         "  --max-size SIZE      refuse inputs larger than SIZE bytes (K, M, G allowed;\n"
+         "                       default 1G, at most 2147483647)\n"
          "  -q, --quiet          print only the messages\n"
          "  -h, --help           print this help and exit\n"
          "  --version            print the version and exit\n"
          "\n"
          "Exit status: 0 when every attribute was accepted without error, 1 when an error\n"
-         "was reported, 2 for bad usage or an unreadable file.\n";
+         "was reported, 2 for bad usage, an unreadable or refused input or a failed write\n"
+         "of the output.\n";
 }

@@ -6,6 +6,7 @@
 
 #include "morva_attr_source_reader.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,12 @@ struct MORVA_ATTR_INPUT {
   std::string value; ///< the text (TEXT) or the path (FILE); empty for STDIN
 };
 
+/// The form of the report.
+enum class MORVA_ATTR_FORMAT { TEXT, JSON, SARIF };
+
+/// When the text report is coloured.
+enum class MORVA_ATTR_COLOR { AUTO, ALWAYS, NEVER };
+
 /// What the command line asks for.
 ///
 /// Invariants: at most one STDIN input; `instance`, when set, is not empty.
@@ -32,10 +39,16 @@ struct MORVA_ATTR_OPTIONS {
   std::vector<std::pair<std::string, bool>> switches; ///< --cfg NAME=on|off, in order
   MORVA_ATTR_PREPROCESS_OPTIONS preprocess;           ///< -D, -I, +define+, +incdir+
   std::optional<MORVA_HDL_LANGUAGE> language;         ///< --language for unknown extensions
-  bool json = false;                                  ///< --json
-  bool quiet = false;                                 ///< --quiet
-  bool help = false;                                  ///< --help
-  bool version = false;                               ///< --version
+  bool json = false;                                  ///< --json (same as --format json)
+  MORVA_ATTR_FORMAT format = MORVA_ATTR_FORMAT::TEXT; ///< --format, --json
+  MORVA_ATTR_COLOR color = MORVA_ATTR_COLOR::AUTO;    ///< --color
+  bool carets = true;                                 ///< false with --no-caret
+  std::optional<std::string> list_settings;           ///< --list-settings [NAME]: "" for all
+  std::uint64_t max_size = std::uint64_t(1) << 30; ///< --max-size: largest input, bytes (< 2 GiB)
+  std::vector<std::string> warnings;               ///< usage remarks that do not stop the run
+  bool quiet = false;                              ///< --quiet
+  bool help = false;                               ///< --help
+  bool version = false;                            ///< --version
 };
 
 /// The options, or what is wrong with the command line.

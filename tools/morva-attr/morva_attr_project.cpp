@@ -10,7 +10,10 @@
 
 namespace {
 
-// The entity of texts that name none: -e texts, standard input, instances outside modules.
+// The entities that stand for the modules of Verilog sources, the entities of VHDL sources,
+// and the design entity of texts from no source file (-e texts, standard input).
+const char* const VERILOG_MODULE = "morva_attr_module";
+const char* const VHDL_ENTITY = "morva_attr_vhdl_entity";
 const char* const UNNAMED_ENTITY = "morva_attr_entity";
 const char* const LIBRARY = "work";
 
@@ -48,19 +51,27 @@ MORVA_ATTR_PROJECT::~MORVA_ATTR_PROJECT() {
     delete entry.second;
 }
 
-// The wrapper comes from the library's own lookup, as a front end gets it.
+// The wrapper comes from the library's own lookup, as a front end gets it. The library's
+// registration of an attribute reads of its entity only the kind of design unit (module or
+// VHDL entity); so one entity of each kind stands for every module, which spares the
+// project an entity per module (a third of the time on sources of many small modules).
 MORVA_ENTITY* MORVA_ATTR_PROJECT::entity_for(const MORVA_ATTR_SITE& site) {
-  std::string name = site.entity.empty() ? UNNAMED_ENTITY : site.entity;
-  auto key = std::make_pair(site.file, name);
-  auto found = m_entities.find(key);
-  if (found != m_entities.end())
-    return found->second;
-  HDB_SOURCE_FILE::TYPE type = file_type_of(site.file);
-  HDB_SOURCE_FILE* file = m_namespace.create_source_file(site.file.c_str(), type);
+  if (site.file != m_last_file) { // sites come file by file
+    m_last_file = site.file;
+    m_last_type = file_type_of(site.file);
+  }
+  HDB_SOURCE_FILE::TYPE type = m_last_type;
+  MORVA_ENTITY*& entity = m_entities[type];
+  if (entity)
+    return entity;
+  HDB_DESIGN_UNIT::TYPE unit = unit_type_of(type);
+  std::string name = unit == HDB_DESIGN_UNIT::TYPE_ENTITY ? VHDL_ENTITY : VERILOG_MODULE;
+  if (type == HDB_SOURCE_FILE::TYPE_UNKNOWN)
+    name = UNNAMED_ENTITY;
   if (!m_namespace.find_entity(name, true, LIBRARY, nullptr))
-    m_namespace.create_entity(name, LIBRARY, file, unit_type_of(type));
-  MORVA_ENTITY* entity = MORVA_DDM_WRAPPER::get_entity(name, LIBRARY, true);
-  m_entities.emplace(key, entity);
+    m_namespace.create_entity(name, LIBRARY,
+                              m_namespace.create_source_file(site.file.c_str(), type), unit);
+  entity = MORVA_DDM_WRAPPER::get_entity(name, LIBRARY, true);
   return entity;
 }
 

@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 // morva_attr_project.h
 // The small in-memory project in which morva-attr elaborates: one hierarchy-database
-// namespace with a source file and an entity for each design entity the attributes are on.
+// namespace with a source file and an entity for each kind of design unit the attributes are on.
 //------------------------------------------------------------------------------
 #pragma once
 
@@ -21,7 +21,8 @@ class MORVA_ELAB_INFO_CORE;
 class MORVA_STRING_TABLE;
 
 /// A project of the hierarchy-database flow, made the compiler facade's current one for
-/// its lifetime, whose entities are created on first use.
+/// its lifetime, with one entity for each kind of source (Verilog module, VHDL entity, a
+/// text from no file), created on first use.
 ///
 /// Invariants: every entity wrapper it handed out is enrolled in the library's registry and
 /// stays valid until the project is destroyed, which deletes the wrappers before the
@@ -35,8 +36,9 @@ public:
   MORVA_ATTR_PROJECT(const MORVA_ATTR_PROJECT&) = delete;
   MORVA_ATTR_PROJECT& operator=(const MORVA_ATTR_PROJECT&) = delete;
 
-  /// Initializes `context` for the entity that `site` is on or inside (created in the
-  /// project with the site's file when it is new), with `string_table` for its texts.
+  /// Initializes `context` for an entity of the kind of design unit that `site` is on or
+  /// inside (created in the project with the site's file when it is new), with
+  /// `string_table` for its texts.
   void initialize_context(MORVA_ELAB_INFO_CORE& context, const MORVA_ATTR_SITE& site,
                           MORVA_STRING_TABLE& string_table);
 
@@ -49,5 +51,7 @@ private:
   MORVA_MSG_LOCATION_MAP m_msg_location_map;
   MORVA_GROUP_MAP m_group_map;
   MORVA_DEFAULT_VALUE_LIST m_default_value_list;
-  std::map<std::pair<std::string, std::string>, MORVA_ENTITY*> m_entities; // (file, name)
+  std::map<HDB_SOURCE_FILE::TYPE, MORVA_ENTITY*> m_entities;         // one per kind of source
+  std::string m_last_file;                                           // the file of the last site
+  HDB_SOURCE_FILE::TYPE m_last_type = HDB_SOURCE_FILE::TYPE_UNKNOWN; // and its kind
 };

@@ -3,15 +3,21 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_report.h"
 
-#include <nlohmann/json.hpp>
+#include "morva_attr_hints.h"
+
+#include "morva_attr_json_out.h"
+
+#include <charconv>
+#include <cstdio>
 
 namespace {
 
-using JSON = nlohmann::ordered_json;
-
-std::string place(const std::string& file, int line, int column) {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
-}
+const char* const BOLD = "\033[1m";
+const char* const RED = "\033[1;31m";
+const char* const MAGENTA = "\033[1;35m";
+const char* const CYAN = "\033[1;36m";
+const char* const GREEN = "\033[1;32m";
+const char* const RESET = "\033[m";
 
 // The value as the attribute language would take it back: bare when it is one word.
 std::string quoted_if_needed(const std::string& text) {
@@ -27,52 +33,315 @@ std::string quoted_if_needed(const std::string& text) {
   return out + "\"";
 }
 
-std::string plural(int count, const char* word) {
+std::string plural(long long count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-std::string summary(const MORVA_ATTR_RUN& run) {
-  int attributes = run.attribute_count();
-  int accepted = run.accepted_count();
-  return plural(attributes, "attribute") + " checked: " + std::to_string(accepted) + " accepted, " +
-         std::to_string(attributes - accepted) + " rejected; " +
-         plural(run.error_count(), "error") + ", " + plural(run.warning_count(), "warning");
+std::string summary(const MORVA_ATTR_TOTALS& totals) {
+  return plural(totals.attributes, "attribute") + " checked: " + std::to_string(totals.accepted) +
+         " accepted, " + std::to_string(totals.attributes - totals.accepted) + " rejected; " +
+         plural(totals.errors, "error") + ", " + plural(totals.warnings, "warning");
 }
 
-// The compilers' form; a message of the tool itself has no id to show.
-std::string formatted(const MSG_RECORD& record) {
-  std::string text = msg_format_record(record);
-  const std::string no_id = " [0]";
-  if (record.id == 0 && text.size() >= no_id.size() &&
-      text.compare(text.size() - no_id.size(), no_id.size(), no_id) == 0)
-    text.resize(text.size() - no_id.size());
-  return text;
+const char* colour_of(const std::string& severity) {
+  if (severity == "error")
+    return RED;
+  if (severity == "warning")
+    return MAGENTA;
+  if (severity == "note")
+    return CYAN;
+  return GREEN;
 }
 
-void print_result(std::ostream& out, const MORVA_ATTR_RESULT& result, bool quiet) {
-  for (const MSG_RECORD& record : result.messages)
-    out << formatted(record) << '\n';
-  if (quiet)
-    return;
+// Appends `number` in decimal.
+void append_number(std::string& out, long long number) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  (void)error;
+  out.append(digits, end);
+}
+
+class TEXT_WRITER : public MORVA_ATTR_WRITER {
+public:
+  TEXT_WRITER(std::ostream& out, const MORVA_ATTR_TEXT_STYLE& style) : m_out(out), m_style(style) {}
+
+  void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES& sources) override {
+    emit({note.file, note.line, note.column}, "warning", note.text);
+    source_line(sources, note.file, note.line, note.column);
+  }
+
+  void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES& sources) override {
+    const MORVA_ATTR_SITE& site = result.site;
+    MORVA_ATTR_PLACE at{site.file, site.line, site.column};
+    for (const MSG_RECORD& record : result.messages)
+      print_message(record, site, sources);
+    bool attached = !site.entity.empty();
+    if (!result.messages.empty() && attached)
+      emit(at, "note", "the attribute is " + morva_attr_attachment(site));
+    if (m_style.quiet || result.assignments.empty())
+      return;
+    std::string suffix = attached ? " (" + morva_attr_attachment(site) + ")" : std::string();
+    for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
+      emit(at, "accepted", morva_attr_format_assignment(assignment) + suffix);
+  }
+
+  void finish(const MORVA_ATTR_TOTALS& totals) override {
+    if (!m_style.quiet)
+      m_out << summary(totals) << '\n';
+  }
+
+private:
+  // One line "file:line:column: severity: text" (the place left out when there is no file),
+  // the place in bold and the severity in its colour when colour is on.
+  void emit(const MORVA_ATTR_PLACE& place, const char* severity, std::string_view text) {
+    m_line.clear();
+    if (!place.file.empty()) {
+      if (m_style.color)
+        m_line += BOLD;
+      m_line += place.file;
+      m_line += ':';
+      append_number(m_line, place.line);
+      m_line += ':';
+      append_number(m_line, place.column);
+      m_line += ": ";
+      if (m_style.color)
+        m_line += RESET;
+    }
+    if (m_style.color)
+      m_line += colour_of(severity);
+    m_line += severity;
+    m_line += ':';
+    if (m_style.color)
+      m_line += RESET;
+    m_line += ' ';
+    m_line += text;
+    m_line += '\n';
+    m_out << m_line;
+  }
+
+  void source_line(MORVA_ATTR_SOURCE_LINES& sources, const std::string& file, long long line,
+                   long long column) {
+    if (!m_style.carets)
+      return;
+    if (std::optional<std::string_view> text = sources.line(file, line))
+      m_out << morva_attr_caret_lines(*text, line, column, m_style.color);
+  }
+
+  // The library's message in the compilers' form: its text, then its id when it has one.
+  void print_message(const MSG_RECORD& record, const MORVA_ATTR_SITE& site,
+                     MORVA_ATTR_SOURCE_LINES& sources) {
+    std::string text = record.text;
+    if (record.type != MSG_POST_TYPE_DEBUG && record.id != 0)
+      text += " [" + std::to_string(record.id) + "]";
+    emit({record.file, record.line, record.column}, morva_attr_severity(record.type), text);
+    source_line(sources, record.file, record.line, record.column);
+    for (const MORVA_ATTR_MESSAGE_NOTE& note : morva_attr_message_notes(record, site))
+      emit(note.place, "note", note.text);
+  }
+
+  std::ostream& m_out;
+  MORVA_ATTR_TEXT_STYLE m_style;
+  std::string m_line; // the line being printed, its room reused
+};
+
+void optional_text(MORVA_ATTR_JSON_OUT& json, const std::optional<std::string>& text) {
+  text ? json.value(*text) : json.null();
+}
+
+void text_or_null(MORVA_ATTR_JSON_OUT& json, const std::string& text) {
+  text.empty() ? json.null() : json.value(text);
+}
+
+void number_or_null(MORVA_ATTR_JSON_OUT& json, int number) {
+  number == 0 ? json.null() : json.value(number);
+}
+
+void write_assignment(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_ASSIGNMENT& assignment) {
+  json.begin_object();
+  json.key("name").value(assignment.name);
+  json.key("code").value(assignment.code);
+  optional_text(json.key("value"), assignment.value);
+  optional_text(json.key("source"), assignment.source);
+  optional_text(json.key("target"), assignment.target);
+  optional_text(json.key("section"), assignment.section);
+  json.end_object();
+}
+
+void write_note(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_MESSAGE_NOTE& note) {
+  json.begin_object();
+  json.key("text").value(note.text);
+  text_or_null(json.key("file"), note.place.file);
+  number_or_null(json.key("line"), note.place.line);
+  number_or_null(json.key("column"), note.place.column);
+  json.end_object();
+}
+
+void write_message(MORVA_ATTR_JSON_OUT& json, const MSG_RECORD& record,
+                   const MORVA_ATTR_SITE& site) {
+  json.begin_object();
+  number_or_null(json.key("id"), static_cast<int>(record.id));
+  json.key("severity").value(morva_attr_severity(record.type));
+  text_or_null(json.key("symbol"), record.symbol);
+  json.key("text").value(record.text);
+  text_or_null(json.key("file"), record.file);
+  number_or_null(json.key("line"), record.line);
+  number_or_null(json.key("column"), record.column);
+  json.key("notes").begin_array();
+  for (const MORVA_ATTR_MESSAGE_NOTE& note : morva_attr_message_notes(record, site))
+    write_note(json, note);
+  json.end_array();
+  json.end_object();
+}
+
+void write_result(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_RESULT& result) {
   const MORVA_ATTR_SITE& site = result.site;
+  bool instance = site.kind == MORVA_ATTR_KIND::INSTANCE;
+  json.begin_object();
+  json.key("file").value(site.file);
+  json.key("line").value(site.line);
+  json.key("column").value(site.column);
+  json.key("kind").value(instance ? "instance" : "entity");
+  text_or_null(json.key("module"), site.entity);
+  instance ? json.key("instance").value(site.instance) : json.key("instance").null();
+  text_or_null(json.key("module_type"), instance ? site.module_type : std::string());
+  json.key("text").value(site.text);
+  json.key("accepted").value(result.accepted);
+  json.key("assignments").begin_array();
   for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
-    out << place(site.file, site.line, site.column)
-        << "accepted: " << morva_attr_format_assignment(assignment) << '\n';
+    write_assignment(json, assignment);
+  json.end_array();
+  json.key("messages").begin_array();
+  for (const MSG_RECORD& record : result.messages)
+    write_message(json, record, site);
+  json.end_array();
+  json.end_object();
 }
 
-JSON optional_text(const std::optional<std::string>& text) {
-  return text ? JSON(*text) : JSON(nullptr);
+void write_reader_note(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_NOTE& note) {
+  json.begin_object();
+  json.key("file").value(note.file);
+  json.key("line").value(note.line);
+  json.key("column").value(note.column);
+  json.key("text").value(note.text);
+  json.end_object();
 }
 
-JSON text_or_null(const std::string& text) {
-  return text.empty() ? JSON(nullptr) : JSON(text);
+// An item of the document's top-level arrays, laid out as the document's two-space
+// indentation places it.
+template <typename ITEM, typename WRITE>
+const std::string& array_item(std::string& buffer, const ITEM& item, WRITE write) {
+  buffer.assign("    ");
+  MORVA_ATTR_JSON_OUT json(buffer, 2, 2);
+  write(json, item);
+  return buffer;
 }
 
-JSON number_or_null(int number) {
-  return number == 0 ? JSON(nullptr) : JSON(number);
+// Text held until it can be written: in memory up to a limit, then in a temporary file.
+class SPOOL {
+public:
+  static constexpr std::size_t IN_MEMORY = 1u << 20;
+
+  SPOOL() = default;
+  ~SPOOL() {
+    if (m_file)
+      std::fclose(m_file);
+  }
+  SPOOL(const SPOOL&) = delete;
+  SPOOL& operator=(const SPOOL&) = delete;
+
+  void add(const std::string& text) {
+    m_empty = false;
+    m_memory += text;
+    if (m_memory.size() > IN_MEMORY && (m_file || (m_file = std::tmpfile()))) {
+      std::fwrite(m_memory.data(), 1, m_memory.size(), m_file);
+      m_memory.clear();
+    }
+  }
+  bool empty() const { return m_empty; }
+
+  // Copies everything held to `out`; false when the temporary file failed.
+  bool copy_to(std::ostream& out) {
+    bool ok = true;
+    if (m_file) {
+      ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
+      std::rewind(m_file);
+      char chunk[65536];
+      std::size_t count;
+      while ((count = std::fread(chunk, 1, sizeof chunk, m_file)) > 0)
+        out.write(chunk, static_cast<std::streamsize>(count));
+      ok = ok && !std::ferror(m_file);
+    }
+    out << m_memory;
+    return ok;
+  }
+
+private:
+  std::string m_memory;
+  std::FILE* m_file = nullptr;
+  bool m_empty = true;
+};
+
+class JSON_WRITER : public MORVA_ATTR_WRITER {
+public:
+  explicit JSON_WRITER(std::ostream& out) : m_out(out) {}
+
+  void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES&) override {
+    m_out << (m_attributes == 0 ? "{\n  \"attributes\": [\n" : ",\n")
+          << array_item(m_buffer, result, write_result);
+    ++m_attributes;
+  }
+
+  void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES&) override {
+    if (!m_notes.empty())
+      m_notes.add(",\n");
+    m_notes.add(array_item(m_buffer, note, write_reader_note));
+  }
+
+  void finish(const MORVA_ATTR_TOTALS& totals) override {
+    m_out << (m_attributes == 0 ? "{\n  \"attributes\": [],\n" : "\n  ],\n");
+    if (m_notes.empty()) {
+      m_out << "  \"notes\": [],\n";
+    } else {
+      m_out << "  \"notes\": [\n";
+      if (!m_notes.copy_to(m_out))
+        m_out.setstate(std::ios::badbit);
+      m_out << "\n  ],\n";
+    }
+    m_out << "  \"errors\": " << totals.errors << ",\n  \"warnings\": " << totals.warnings
+          << "\n}\n";
+  }
+
+private:
+  std::ostream& m_out;
+  long long m_attributes = 0;
+  SPOOL m_notes;
+  std::string m_buffer; // one item's text, its room reused
+};
+
+} // namespace
+
+void MORVA_ATTR_WRITER::notes_up_to(const std::vector<MORVA_ATTR_NOTE>& notes, std::size_t& next,
+                                    const MORVA_ATTR_SITE* site, MORVA_ATTR_SOURCE_LINES& sources) {
+  for (; next < notes.size(); ++next) {
+    const MORVA_ATTR_NOTE& pending = notes[next];
+    if (site && pending.file == site->file &&
+        std::make_pair(pending.line, pending.column) > std::make_pair(site->line, site->column))
+      return;
+    note(pending, sources);
+  }
 }
 
-const char* severity(MSG_POST_TYPE type) {
+void MORVA_ATTR_WRITER::input(const MORVA_ATTR_INPUT_RESULT& input,
+                              MORVA_ATTR_SOURCE_LINES& sources) {
+  std::size_t next_note = 0;
+  for (const MORVA_ATTR_RESULT& result : input.results) {
+    notes_up_to(input.notes, next_note, &result.site, sources);
+    this->result(result, sources);
+  }
+  notes_up_to(input.notes, next_note, nullptr, sources);
+}
+
+const char* morva_attr_severity(MSG_POST_TYPE type) {
   switch (type) {
   case MSG_POST_TYPE_ERROR:
     return "error";
@@ -86,51 +355,31 @@ const char* severity(MSG_POST_TYPE type) {
   return "debug";
 }
 
-JSON json_of(const MORVA_ATTR_ASSIGNMENT& assignment) {
-  return JSON{{"name", assignment.name},
-              {"code", assignment.code},
-              {"value", optional_text(assignment.value)},
-              {"source", optional_text(assignment.source)},
-              {"target", optional_text(assignment.target)},
-              {"section", optional_text(assignment.section)}};
+std::string morva_attr_attachment(const MORVA_ATTR_SITE& site) {
+  if (site.entity.empty())
+    return std::string();
+  bool vhdl = morva_attr_language_of(site.file) == MORVA_HDL_LANGUAGE::VHDL;
+  std::string unit = (vhdl ? " entity " : " module ") + site.entity;
+  if (site.kind == MORVA_ATTR_KIND::ENTITY)
+    return "on" + unit;
+  std::string text = "on instance " + site.instance;
+  if (!site.module_type.empty())
+    text += " of " + site.module_type;
+  return text + " in" + unit;
 }
 
-JSON json_of(const MSG_RECORD& record) {
-  return JSON{{"id", record.id == 0 ? JSON(nullptr) : JSON(record.id)},
-              {"severity", severity(record.type)},
-              {"symbol", text_or_null(record.symbol)},
-              {"text", record.text},
-              {"file", text_or_null(record.file)},
-              {"line", number_or_null(record.line)},
-              {"column", number_or_null(record.column)}};
+std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& record,
+                                                              const MORVA_ATTR_SITE& site) {
+  std::vector<MORVA_ATTR_MESSAGE_NOTE> notes;
+  MORVA_ATTR_PLACE at{record.file.empty() ? site.file : record.file,
+                      record.line == 0 ? site.line : record.line,
+                      record.column == 0 ? site.column : record.column};
+  for (std::string& hint : morva_attr_hints(record, site))
+    notes.push_back({at, std::move(hint)});
+  for (const MORVA_ATTR_RELATED& related : site.related)
+    notes.push_back({related.place, related.text});
+  return notes;
 }
-
-JSON json_of(const MORVA_ATTR_RESULT& result) {
-  const MORVA_ATTR_SITE& site = result.site;
-  JSON assignments = JSON::array();
-  for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
-    assignments.push_back(json_of(assignment));
-  JSON messages = JSON::array();
-  for (const MSG_RECORD& record : result.messages)
-    messages.push_back(json_of(record));
-  bool instance = site.kind == MORVA_ATTR_KIND::INSTANCE;
-  return JSON{{"file", site.file},
-              {"line", site.line},
-              {"column", site.column},
-              {"kind", instance ? "instance" : "entity"},
-              {"instance", instance ? JSON(site.instance) : JSON(nullptr)},
-              {"text", site.text},
-              {"accepted", result.accepted},
-              {"assignments", assignments},
-              {"messages", messages}};
-}
-
-JSON json_of(const MORVA_ATTR_NOTE& note) {
-  return JSON{
-      {"file", note.file}, {"line", note.line}, {"column", note.column}, {"text", note.text}};
-}
-
-} // namespace
 
 std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment) {
   std::string out =
@@ -144,29 +393,28 @@ std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment
   return out;
 }
 
+std::unique_ptr<MORVA_ATTR_WRITER> morva_attr_text_writer(std::ostream& out,
+                                                          const MORVA_ATTR_TEXT_STYLE& style) {
+  return std::make_unique<TEXT_WRITER>(out, style);
+}
+
+std::unique_ptr<MORVA_ATTR_WRITER> morva_attr_json_writer(std::ostream& out) {
+  return std::make_unique<JSON_WRITER>(out);
+}
+
+void morva_attr_write_run(MORVA_ATTR_WRITER& writer, const MORVA_ATTR_RUN& run) {
+  MORVA_ATTR_SOURCE_LINES sources;
+  for (const MORVA_ATTR_INPUT_RESULT& input : run.inputs)
+    writer.input(input, sources);
+  writer.finish(run.totals());
+}
+
 void morva_attr_print_text(std::ostream& out, const MORVA_ATTR_RUN& run, bool quiet) {
-  for (const MORVA_ATTR_INPUT_RESULT& input : run.inputs) {
-    for (const MORVA_ATTR_NOTE& note : input.notes)
-      out << place(note.file, note.line, note.column) << "warning: " << note.text << '\n';
-    for (const MORVA_ATTR_RESULT& result : input.results)
-      print_result(out, result, quiet);
-  }
-  if (!quiet)
-    out << summary(run) << '\n';
+  MORVA_ATTR_TEXT_STYLE style;
+  style.quiet = quiet;
+  morva_attr_write_run(*morva_attr_text_writer(out, style), run);
 }
 
 void morva_attr_print_json(std::ostream& out, const MORVA_ATTR_RUN& run) {
-  JSON attributes = JSON::array();
-  JSON notes = JSON::array();
-  for (const MORVA_ATTR_INPUT_RESULT& input : run.inputs) {
-    for (const MORVA_ATTR_RESULT& result : input.results)
-      attributes.push_back(json_of(result));
-    for (const MORVA_ATTR_NOTE& note : input.notes)
-      notes.push_back(json_of(note));
-  }
-  JSON document{{"attributes", attributes},
-                {"notes", notes},
-                {"errors", run.error_count()},
-                {"warnings", run.warning_count()}};
-  out << document.dump(2, ' ', false, JSON::error_handler_t::replace) << '\n';
+  morva_attr_write_run(*morva_attr_json_writer(out), run);
 }

@@ -5,16 +5,6 @@
 
 namespace {
 
-// Sums `count(result)` over every attribute of `run`.
-template <typename COUNT>
-int sum_results(const MORVA_ATTR_RUN& run, COUNT count) {
-  int total = 0;
-  for (const MORVA_ATTR_INPUT_RESULT& input : run.inputs)
-    for (const MORVA_ATTR_RESULT& result : input.results)
-      total += count(result);
-  return total;
-}
-
 int messages_of_type(const MORVA_ATTR_RESULT& result, MSG_POST_TYPE type) {
   int total = 0;
   for (const MSG_RECORD& record : result.messages)
@@ -24,25 +14,38 @@ int messages_of_type(const MORVA_ATTR_RESULT& result, MSG_POST_TYPE type) {
 
 } // namespace
 
+void MORVA_ATTR_TOTALS::add(const MORVA_ATTR_INPUT_RESULT& input) {
+  warnings += static_cast<long long>(input.notes.size());
+  for (const MORVA_ATTR_RESULT& result : input.results)
+    add(result);
+}
+
+void MORVA_ATTR_TOTALS::add(const MORVA_ATTR_RESULT& result) {
+  errors += messages_of_type(result, MSG_POST_TYPE_ERROR);
+  warnings += messages_of_type(result, MSG_POST_TYPE_WARNING);
+  attributes += 1;
+  accepted += result.accepted ? 1 : 0;
+}
+
+MORVA_ATTR_TOTALS MORVA_ATTR_RUN::totals() const {
+  MORVA_ATTR_TOTALS totals;
+  for (const MORVA_ATTR_INPUT_RESULT& input : inputs)
+    totals.add(input);
+  return totals;
+}
+
 int MORVA_ATTR_RUN::error_count() const {
-  return sum_results(*this, [](const MORVA_ATTR_RESULT& result) {
-    return messages_of_type(result, MSG_POST_TYPE_ERROR);
-  });
+  return static_cast<int>(totals().errors);
 }
 
 int MORVA_ATTR_RUN::warning_count() const {
-  int notes = 0;
-  for (const MORVA_ATTR_INPUT_RESULT& input : inputs)
-    notes += static_cast<int>(input.notes.size());
-  return notes + sum_results(*this, [](const MORVA_ATTR_RESULT& result) {
-           return messages_of_type(result, MSG_POST_TYPE_WARNING);
-         });
+  return static_cast<int>(totals().warnings);
 }
 
 int MORVA_ATTR_RUN::attribute_count() const {
-  return sum_results(*this, [](const MORVA_ATTR_RESULT&) { return 1; });
+  return static_cast<int>(totals().attributes);
 }
 
 int MORVA_ATTR_RUN::accepted_count() const {
-  return sum_results(*this, [](const MORVA_ATTR_RESULT& result) { return result.accepted; });
+  return static_cast<int>(totals().accepted);
 }

@@ -37,10 +37,28 @@ struct MORVA_ATTR_INPUT_RESULT {
   std::vector<MORVA_ATTR_RESULT> results; ///< the attributes in source order
 };
 
+/// Running tallies of a run, kept as its inputs are checked so that nothing else of a
+/// finished input need be held.
+struct MORVA_ATTR_TOTALS {
+  long long errors = 0;     ///< errors posted for all attributes
+  long long warnings = 0;   ///< warnings posted for all attributes plus the reader's notes
+  long long attributes = 0; ///< attributes checked
+  long long accepted = 0;   ///< attributes whose registration succeeded
+
+  /// Adds the tallies of `input`.
+  void add(const MORVA_ATTR_INPUT_RESULT& input);
+  /// Adds the tallies of one attribute.
+  void add(const MORVA_ATTR_RESULT& result);
+  /// True when every attribute was accepted and no error was posted.
+  bool clean() const { return errors == 0 && accepted == attributes; }
+};
+
 /// The outcome of a whole run, with its tallies.
 struct MORVA_ATTR_RUN {
   std::vector<MORVA_ATTR_INPUT_RESULT> inputs; ///< in command-line order
 
+  /// The tallies of every input.
+  MORVA_ATTR_TOTALS totals() const;
   /// Errors posted for all attributes.
   int error_count() const;
   /// Warnings posted for all attributes plus the reader's notes.

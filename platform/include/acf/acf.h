@@ -10,6 +10,8 @@
 #include "acf/acf_types.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 /// Categories of use that acf_test_file_category_target_type answers.
 enum ACF_FILE_CATEGORY : int {
@@ -54,6 +56,29 @@ PLATFORM_API bool acf_test_file_category_target_type(ACF_VARIABLE_TYPE_ENUM type
 /// stays valid for the life of the process.
 PLATFORM_API const char* acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM type,
                                                       const char* value, int family);
+
+//------------------------------------------------------------------------------
+// Listing: the catalogue as it is written, for tools that show it to users
+//------------------------------------------------------------------------------
+
+/// One setting as the catalogue in force spells it.
+struct ACF_SETTING_INFO {
+  std::string name;                ///< the setting's name
+  int code = 0;                    ///< its ACF_VARIABLE_TYPE_ENUM value
+  std::string kind;                ///< "any", "boolean", "integer" or "list"
+  std::vector<std::string> values; ///< "list": the legal values, in catalogue order
+  std::vector<std::pair<std::string, std::string>> old_values; ///< old text, current text
+  bool sections = false;                                       ///< may carry a -section_id
+  bool entity = false;                                         ///< may be made on a design entity
+};
+
+/// The settings of the catalogue in force, in catalogue order. The list stays valid for the
+/// life of the process (a catalogue once loaded is never changed or freed).
+const std::vector<ACF_SETTING_INFO>& acf_setting_infos();
+
+/// The obsolete setting names of the catalogue in force, as it spells them, in its order;
+/// valid for the life of the process.
+const std::vector<std::string>& acf_obsolete_names();
 
 //------------------------------------------------------------------------------
 // Host and test side: choosing the catalogue

@@ -6,6 +6,7 @@
 #include "msg/msg_internal_error.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <sstream>
@@ -131,6 +132,14 @@ bool HDB_OPTION::value_is_ok(ACF_VARIABLE_TYPE_ENUM type, const char* value) {
   return false;
 }
 
+const std::vector<ACF_SETTING_INFO>& acf_setting_infos() {
+  return current().infos();
+}
+
+const std::vector<std::string>& acf_obsolete_names() {
+  return current().obsolete_names();
+}
+
 bool acf_load_catalogue_text(const std::string& text, std::string* error, const std::string& name) {
   ACF_CATALOGUE parsed;
   std::string fault;
@@ -143,6 +152,9 @@ bool acf_load_catalogue_text(const std::string& text, std::string* error, const 
 }
 
 bool acf_load_catalogue_file(const std::string& path, std::string* error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code))
+    return report_fault(path, "is a directory", error);
   std::ifstream file(path, std::ios::binary);
   if (!file)
     return report_fault(path, std::string("cannot open the file: ") + std::strerror(errno), error);

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "acf/acf.h"
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,7 +30,8 @@ struct ACF_VARIABLE {
 
 /// A loaded catalogue.
 ///
-/// Invariants: names (folded) and codes are unique; codes are positive; no obsolete name is
+/// Invariants: names (folded) and codes are unique; no text holds a NUL byte and no JSON
+/// object of the source repeats a key; codes are positive; no obsolete name is
 /// also a setting's name. Once built it is never changed, so the texts it hands out stay valid.
 class ACF_CATALOGUE {
 public:
@@ -41,12 +44,18 @@ public:
   const ACF_VARIABLE* find_by_code(int code) const;
   /// True when `name` (any case) is an obsolete setting name.
   bool is_obsolete(const char* name) const;
+  /// The settings as the catalogue spells them, in its order.
+  const std::vector<ACF_SETTING_INFO>& infos() const { return m_infos; }
+  /// The obsolete names as the catalogue spells them, in its order.
+  const std::vector<std::string>& obsolete_names() const { return m_obsolete_names; }
 
 private:
   std::vector<ACF_VARIABLE> m_variables;
   std::unordered_map<std::string, std::size_t> m_by_name;
   std::unordered_map<int, std::size_t> m_by_code;
   std::unordered_set<std::string> m_obsolete;
+  std::vector<ACF_SETTING_INFO> m_infos;
+  std::vector<std::string> m_obsolete_names;
 };
 
 /// `text` with the ASCII letters in lower case.

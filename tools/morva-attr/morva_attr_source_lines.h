@@ -1,0 +1,56 @@
+//------------------------------------------------------------------------------
+// morva_attr_source_lines.h
+// The source lines under messages: finding a line of a file and drawing it with a caret
+// under the column, as compilers do.
+//------------------------------------------------------------------------------
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The lines of the sources a report points into: the input being reported, whose text
+/// the caller keeps alive, and other files (such as included ones) read on demand.
+///
+/// Invariants: the current text outlives its use here (the caller swaps it per input);
+/// on-demand files are held only while their total stays within `MAX_CACHED_BYTES`, each
+/// at most `MAX_OTHER_FILE_BYTES` (larger ones get no source line); lines are found by
+/// moving a cursor from the last line asked for, so reports in source order cost one pass.
+class MORVA_ATTR_SOURCE_LINES {
+public:
+  /// Largest other file read for its lines.
+  static constexpr std::size_t MAX_OTHER_FILE_BYTES = 4u << 20;
+  /// Most bytes of other files held at once.
+  static constexpr std::size_t MAX_CACHED_BYTES = 8u << 20;
+
+  /// Makes `text` the text of file `file` (a view kept, not a copy); an empty name forgets it.
+  void set_current(const std::string& file, std::string_view text);
+  /// Line `number` (1-based) of `file` without its line end, or nothing when the file or
+  /// the line cannot be had.
+  std::optional<std::string_view> line(const std::string& file, long long number);
+
+private:
+  struct CURSOR {
+    std::string_view text;
+    std::size_t offset = 0; // start of line `number`
+    long long number = 1;
+  };
+  static std::optional<std::string_view> move_to(CURSOR& cursor, long long number);
+  CURSOR* other(const std::string& file);
+
+  std::string m_current_file;
+  CURSOR m_current;
+  std::map<std::string, std::pair<std::string, CURSOR>> m_others;
+  std::map<std::string, bool> m_unreadable;
+  std::size_t m_cached_bytes = 0;
+};
+
+/// The line `text` (line `number` of its file) and under it a caret at byte `column`, in the
+/// compilers' layout "  NN | text" / "     |    ^". Tabs before the column are repeated in
+/// the caret line so that it lines up; a line longer than 200 bytes is cut to a window
+/// around the column with "..." at the cut ends; a column past the line's end points just
+/// after it. With `color` the caret is green.
+std::string morva_attr_caret_lines(std::string_view text, long long number, long long column,
+                                   bool color);
