@@ -259,14 +259,32 @@ TEST(SourceLanguage, ComesFromTheExtensionInAnyCase) {
     const char* path;
     MORVA_HDL_LANGUAGE language;
   } cases[] = {
-      {"a.v", MORVA_HDL_LANGUAGE::VERILOG},  {"dir/a.SV", MORVA_HDL_LANGUAGE::VERILOG},
-      {"a.vhd", MORVA_HDL_LANGUAGE::VHDL},   {"A.VHDL", MORVA_HDL_LANGUAGE::VHDL},
-      {"a.vh", MORVA_HDL_LANGUAGE::UNKNOWN}, {"a.txt", MORVA_HDL_LANGUAGE::UNKNOWN},
-      {"v", MORVA_HDL_LANGUAGE::UNKNOWN},    {"dir.v/file", MORVA_HDL_LANGUAGE::UNKNOWN},
-      {".v", MORVA_HDL_LANGUAGE::VERILOG},   {"", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {"a.v", MORVA_HDL_LANGUAGE::VERILOG},
+      {"dir/a.SV", MORVA_HDL_LANGUAGE::VERILOG},
+      {"a.vhd", MORVA_HDL_LANGUAGE::VHDL},
+      {"A.VHDL", MORVA_HDL_LANGUAGE::VHDL},
+      {"a.vh", MORVA_HDL_LANGUAGE::VERILOG},
+      {"a.txt", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {"inc/defs.SVH", MORVA_HDL_LANGUAGE::VERILOG},
+      {"lib.vl", MORVA_HDL_LANGUAGE::VERILOG},
+      {"a.vlog", MORVA_HDL_LANGUAGE::VERILOG},
+      {"a.Verilog", MORVA_HDL_LANGUAGE::VERILOG},
+      {"v", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {"dir.v/file", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {".v", MORVA_HDL_LANGUAGE::VERILOG},
+      {"", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {"a.vhdx", MORVA_HDL_LANGUAGE::UNKNOWN},
   };
   for (const auto& row : cases)
     EXPECT_EQ(morva_attr_language_of(row.path), row.language) << row.path;
+}
+
+TEST(SourceLanguage, ForcedLanguageAppliesOnlyToUnknownExtensions) {
+  EXPECT_EQ(morva_attr_language_of("a.txt", MORVA_HDL_LANGUAGE::VHDL), MORVA_HDL_LANGUAGE::VHDL);
+  EXPECT_EQ(morva_attr_language_of("rtl", MORVA_HDL_LANGUAGE::VERILOG),
+            MORVA_HDL_LANGUAGE::VERILOG);
+  EXPECT_EQ(morva_attr_language_of("a.v", MORVA_HDL_LANGUAGE::VHDL), MORVA_HDL_LANGUAGE::VERILOG);
+  EXPECT_EQ(morva_attr_language_of("a.vhd", MORVA_HDL_LANGUAGE::VERILOG), MORVA_HDL_LANGUAGE::VHDL);
 }
 
 TEST(SourceLanguage, UnknownLanguageFindsNothing) {

@@ -1,0 +1,773 @@
+//------------------------------------------------------------------------------
+// morva_attr_preprocessor.cpp
+// Reads a text run by run: plain text is copied (when its conditional branch is enabled),
+// strings, comments and escaped identifiers are copied whole so that a backquote in them
+// is no directive, and at each backquote a directive is carried out or a macro expanded.
+// An expansion is itself read the same way, so macros in macro bodies expand too.
+//------------------------------------------------------------------------------
+#include "morva_attr_preprocessor.h"
+
+#include "morva_attr_input.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+bool is_identifier_start(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool is_identifier_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Characters where plain text stops: they may open a string, a comment, an escaped
+// identifier or a directive.
+const std::array<bool, 256>& special_characters() {
+  static const std::array<bool, 256> table = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'`', '"', '/', '\\'})
+      t[c] = true;
+    return t;
+  }();
+  return table;
+}
+
+std::size_t next_special(std::string_view text, std::size_t at) {
+  const std::array<bool, 256>& special = special_characters();
+  while (at < text.size() && !special[static_cast<unsigned char>(text[at])])
+    ++at;
+  return at;
+}
+
+// The end of the string literal opening at `at`: after its closing quote, or at the line
+// end or text end that cuts it short (the parser reports that).
+std::size_t end_of_string(std::string_view text, std::size_t at) {
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] == '\\')
+      ++i;
+    else if (text[i] == '"')
+      return i + 1;
+    else if (text[i] == '\n')
+      return i;
+  }
+  return text.size();
+}
+
+// The end of the comment opening at `at` ("//" or "/*"), or `at` when none opens there.
+std::size_t end_of_comment(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size())
+    return at;
+  if (text[at + 1] == '/') {
+    std::size_t end = text.find('\n', at);
+    return end == std::string_view::npos ? text.size() : end;
+  }
+  if (text[at + 1] == '*') {
+    std::size_t end = text.find("*/", at + 2);
+    return end == std::string_view::npos ? text.size() : end + 2;
+  }
+  return at;
+}
+
+std::size_t end_of_identifier(std::string_view text, std::size_t at) {
+  while (at < text.size() && is_identifier_char(text[at]))
+    ++at;
+  return at;
+}
+
+// Directives that take the rest of their line, which is passed over.
+const std::unordered_set<std::string_view>& line_directives() {
+  static const std::unordered_set<std::string_view> names = {
+      "timescale",          "default_nettype",    "unconnected_drive",       "pragma",
+      "begin_keywords",     "default_decay_time", "default_trireg_strength", "uselib",
+      "default_discipline", "default_transition",
+  };
+  return names;
+}
+
+// Directives without arguments, passed over.
+const std::unordered_set<std::string_view>& bare_directives() {
+  static const std::unordered_set<std::string_view> names = {
+      "resetall",          "celldefine",
+      "endcelldefine",     "nounconnected_drive",
+      "end_keywords",      "protect",
+      "endprotect",        "protected",
+      "endprotected",      "delay_mode_distributed",
+      "delay_mode_path",   "delay_mode_unit",
+      "delay_mode_zero",   "accelerate",
+      "noaccelerate",      "autoexpand_vectornets",
+      "expand_vectornets", "noexpand_vectornets",
+      "remove_gatenames",  "noremove_gatenames",
+      "remove_netnames",   "noremove_netnames",
+      "suppress_faults",   "nosuppress_faults",
+      "enable_portfaults", "disable_portfaults",
+  };
+  return names;
+}
+
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+struct FORMAL {
+  std::string name;
+  bool has_default = false;
+  MORVA_ATTR_SPELLED default_text;
+};
+
+struct MACRO {
+  bool function_like = false;
+  std::vector<FORMAL> formals;
+  MORVA_ATTR_SPELLED body;
+};
+
+// An open `ifdef: whether the text around it is enabled, whether a branch was taken and
+// whether the current branch is.
+struct CONDITIONAL {
+  bool parent_active = true;
+  bool taken = false;
+  bool active = false;
+  bool seen_else = false;
+  MORVA_ATTR_ORIGIN where;
+  std::string directive;
+};
+
+// A text being read: a file or an expansion.
+struct INPUT {
+  std::string_view text;
+  const std::vector<MORVA_ATTR_SEGMENT>* segments = nullptr;
+  std::string folder; // where its includes are searched first
+  std::size_t pos = 0;
+  std::size_t conditional_base = 0; // conditionals open before this input began
+};
+
+// A macro argument as written at the use: bytes [begin, end) of the use's input.
+struct ACTUAL {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+class PREPROCESSOR {
+public:
+  PREPROCESSOR(const MORVA_ATTR_PREPROCESS_OPTIONS& options, MORVA_ATTR_PREPROCESSED& result,
+               std::size_t source_size)
+      : m_options(options), m_result(result),
+        m_budget(
+            std::max(MORVA_ATTR_MIN_EXPANSION_BUDGET, source_size * MORVA_ATTR_EXPANSION_FACTOR)) {}
+
+  void run(const std::string& file, std::string_view source) {
+    define_from_command_line();
+    std::uint32_t index = m_result.map.add_file(file, source);
+    read_file(index, folder_of(file));
+  }
+
+private:
+  bool active() const { return m_conditionals.empty() || m_conditionals.back().active; }
+
+  void note(MORVA_ATTR_ORIGIN where, std::string text) {
+    m_result.notes.push_back(MORVA_ATTR_PREPROCESS_NOTE{where, std::move(text)});
+  }
+
+  MORVA_ATTR_ORIGIN origin(const INPUT& in, std::size_t at) const {
+    return morva_attr_origin_at(*in.segments, std::min(at, in.text.size() - 1));
+  }
+
+  void emit(const INPUT& in, std::size_t begin, std::size_t end) {
+    if (active())
+      m_result.output.append_from(in.text, *in.segments, begin, end);
+  }
+
+  // One blank in place of a directive, so that the tokens around it stay apart.
+  void emit_blank(const INPUT& in, std::size_t at) {
+    if (active())
+      m_result.output.append(" ", origin(in, at));
+  }
+
+  // -D NAME[=VALUE]: a macro spelled in "<command line>"; a bare name stands for 1.
+  void define_from_command_line() {
+    for (const auto& [name, value] : m_options.defines) {
+      std::string text = value ? *value : std::string("1");
+      std::uint32_t file = m_result.map.add_file("<command line>", {}, text);
+      MACRO macro;
+      macro.body.append(m_result.map.file(file).text, MORVA_ATTR_ORIGIN{file, 0, -1});
+      m_macros[name] = std::move(macro);
+    }
+  }
+
+  // Reads file `index` in place; conditionals it leaves open are reported and closed.
+  void read_file(std::uint32_t index, std::string folder) {
+    std::vector<MORVA_ATTR_SEGMENT> segments{
+        MORVA_ATTR_SEGMENT{0, MORVA_ATTR_ORIGIN{index, 0, -1}}};
+    INPUT in;
+    in.text = m_result.map.file(index).text;
+    in.segments = &segments;
+    in.folder = std::move(folder);
+    in.conditional_base = m_conditionals.size();
+    if (!in.text.empty())
+      read(in);
+    close_conditionals(in);
+  }
+
+  void close_conditionals(const INPUT& in) {
+    while (m_conditionals.size() > in.conditional_base) {
+      const CONDITIONAL& open = m_conditionals.back();
+      note(open.where, "`" + open.directive + " without `endif");
+      m_conditionals.pop_back();
+    }
+  }
+
+  void read(INPUT& in) {
+    std::string_view text = in.text;
+    while (in.pos < text.size()) {
+      std::size_t stop = next_special(text, in.pos);
+      emit(in, in.pos, stop);
+      in.pos = stop;
+      if (stop >= text.size())
+        break;
+      switch (text[stop]) {
+      case '"':
+        pass(in, end_of_string(text, stop));
+        break;
+      case '/':
+        pass(in, std::max(end_of_comment(text, stop), stop + 1));
+        break;
+      case '\\':
+        pass(in, escaped_identifier_end(text, stop));
+        break;
+      default:
+        directive(in);
+        break;
+      }
+    }
+  }
+
+  void pass(INPUT& in, std::size_t end) {
+    emit(in, in.pos, end);
+    in.pos = end;
+  }
+
+  static std::size_t escaped_identifier_end(std::string_view text, std::size_t at) {
+    ++at;
+    while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])))
+      ++at;
+    return at;
+  }
+
+  void skip_blanks(INPUT& in) {
+    while (in.pos < in.text.size() && is_blank(in.text[in.pos]))
+      ++in.pos;
+  }
+
+  std::string read_identifier(INPUT& in) {
+    std::size_t begin = in.pos;
+    if (in.pos < in.text.size() && is_identifier_start(in.text[in.pos]))
+      in.pos = end_of_identifier(in.text, in.pos);
+    return std::string(in.text.substr(begin, in.pos - begin));
+  }
+
+  void skip_line(INPUT& in) {
+    std::size_t end = in.text.find('\n', in.pos);
+    in.pos = end == std::string_view::npos ? in.text.size() : end;
+  }
+
+  //----------------------------------------------------------------------------
+  // Directives
+  //----------------------------------------------------------------------------
+
+  // At a backquote: a directive or a macro use.
+  void directive(INPUT& in) {
+    std::size_t at = in.pos;
+    ++in.pos;
+    std::string name = read_identifier(in);
+    if (name.empty()) {
+      emit(in, at, in.pos);
+      return;
+    }
+    if (conditional(in, at, name))
+      return;
+    if (!active())
+      return;
+    if (name == "define")
+      define(in, at);
+    else if (name == "undef")
+      undefine(in, at);
+    else if (name == "undefineall")
+      m_macros.clear();
+    else if (name == "include")
+      include(in, at);
+    else if (name == "line")
+      line(in, at);
+    else if (name == "__FILE__" || name == "__LINE__")
+      builtin(in, at, name);
+    else if (line_directives().count(name))
+      skip_line(in);
+    else if (!bare_directives().count(name)) {
+      use(in, at, name);
+      return;
+    }
+    emit_blank(in, at);
+  }
+
+  // `ifdef, `ifndef, `elsif, `else and `endif, read in enabled and disabled text alike.
+  bool conditional(INPUT& in, std::size_t at, const std::string& name) {
+    if (name == "ifdef" || name == "ifndef") {
+      bool defined = condition(in, at, name);
+      bool parent = active();
+      bool on = parent && defined == (name == "ifdef");
+      m_conditionals.push_back(CONDITIONAL{parent, on, on, false, origin(in, at), name});
+    } else if (name == "elsif") {
+      bool defined = condition(in, at, name);
+      if (CONDITIONAL* open = innermost(in, at, name)) {
+        if (open->seen_else)
+          note(origin(in, at), "`elsif after `else");
+        open->active = open->parent_active && !open->taken && defined;
+        open->taken = open->taken || open->active;
+      }
+    } else if (name == "else") {
+      if (CONDITIONAL* open = innermost(in, at, name)) {
+        if (open->seen_else)
+          note(origin(in, at), "second `else for one `" + open->directive);
+        open->seen_else = true;
+        open->active = open->parent_active && !open->taken;
+        open->taken = true;
+      }
+    } else if (name == "endif") {
+      if (innermost(in, at, name))
+        m_conditionals.pop_back();
+    } else {
+      return false;
+    }
+    emit_blank(in, at);
+    return true;
+  }
+
+  // The macro name after `ifdef, `ifndef or `elsif: true when it is defined.
+  bool condition(INPUT& in, std::size_t at, const std::string& directive) {
+    skip_blanks(in);
+    std::string name = read_identifier(in);
+    if (name.empty()) {
+      if (active() || directive == "elsif")
+        note(origin(in, at), "`" + directive + " needs a macro name");
+      return false;
+    }
+    return m_macros.count(name) != 0;
+  }
+
+  // The conditional an `elsif, `else or `endif belongs to: one opened in the same input.
+  CONDITIONAL* innermost(INPUT& in, std::size_t at, const std::string& directive) {
+    if (m_conditionals.size() <= in.conditional_base) {
+      note(origin(in, at), "`" + directive + " without `ifdef");
+      return nullptr;
+    }
+    return &m_conditionals.back();
+  }
+
+  // `define NAME[(FORMAL[=DEFAULT], ...)] BODY, the body running to the line end; a
+  // backslash before the line end continues it on the next line.
+  void define(INPUT& in, std::size_t at) {
+    skip_blanks(in);
+    std::string name = read_identifier(in);
+    if (name.empty()) {
+      note(origin(in, at), "`define needs a macro name");
+      skip_line(in);
+      return;
+    }
+    MACRO macro;
+    if (in.pos < in.text.size() && in.text[in.pos] == '(') {
+      macro.function_like = true;
+      ++in.pos;
+      if (!read_formals(in, macro)) {
+        note(origin(in, at), "bad argument list in `define of `" + name);
+        skip_line(in);
+        return;
+      }
+    }
+    skip_blanks(in);
+    read_body(in, macro.body);
+    m_macros[name] = std::move(macro);
+  }
+
+  bool read_formals(INPUT& in, MACRO& macro) {
+    for (;;) {
+      skip_blanks(in);
+      FORMAL formal;
+      formal.name = read_identifier(in);
+      skip_blanks(in);
+      if (formal.name.empty() && macro.formals.empty() && in.pos < in.text.size() &&
+          in.text[in.pos] == ')') {
+        ++in.pos;
+        return true;
+      }
+      if (formal.name.empty() || in.pos >= in.text.size())
+        return false;
+      if (in.text[in.pos] == '=') {
+        ++in.pos;
+        ACTUAL value;
+        if (!read_argument(in, value))
+          return false;
+        formal.has_default = true;
+        formal.default_text.append_from(in.text, *in.segments, value.begin, value.end);
+      }
+      macro.formals.push_back(std::move(formal));
+      char c = in.pos < in.text.size() ? in.text[in.pos] : '\0';
+      ++in.pos;
+      if (c == ')')
+        return true;
+      if (c != ',')
+        return false;
+    }
+  }
+
+  void read_body(INPUT& in, MORVA_ATTR_SPELLED& body) {
+    std::string_view text = in.text;
+    std::size_t start = in.pos;
+    while (in.pos < text.size() && text[in.pos] != '\n') {
+      char c = text[in.pos];
+      if (c == '\\' && continues_line(text, in.pos)) {
+        body.append_from(text, *in.segments, start, in.pos);
+        in.pos = text.find('\n', in.pos);
+        start = in.pos;
+        ++in.pos;
+      } else if (c == '"') {
+        in.pos = end_of_string(text, in.pos);
+      } else if (c == '/' && in.pos + 1 < text.size() && text[in.pos + 1] == '/') {
+        body.append_from(text, *in.segments, start, in.pos);
+        skip_line(in);
+        start = in.pos;
+      } else if (c == '/' && in.pos + 1 < text.size() && text[in.pos + 1] == '*') {
+        in.pos = end_of_comment(text, in.pos);
+      } else {
+        ++in.pos;
+      }
+    }
+    body.append_from(text, *in.segments, start, in.pos);
+    trim_end(body);
+  }
+
+  // A backslash at `at` followed by blanks only up to the line end.
+  static bool continues_line(std::string_view text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+      if (text[i] == '\n')
+        return true;
+      if (!is_blank(text[i]))
+        return false;
+    }
+    return false;
+  }
+
+  static void trim_end(MORVA_ATTR_SPELLED& spelled) {
+    while (!spelled.text.empty() && std::isspace(static_cast<unsigned char>(spelled.text.back())))
+      spelled.text.pop_back();
+    while (!spelled.segments.empty() && spelled.segments.back().begin >= spelled.text.size())
+      spelled.segments.pop_back();
+  }
+
+  void undefine(INPUT& in, std::size_t at) {
+    skip_blanks(in);
+    std::string name = read_identifier(in);
+    if (name.empty())
+      note(origin(in, at), "`undef needs a macro name");
+    m_macros.erase(name);
+  }
+
+  // `include "FILE" (or <FILE>): searched in the including file's folder, then in the
+  // include folders in order.
+  void include(INPUT& in, std::size_t at) {
+    skip_blanks(in);
+    char open = in.pos < in.text.size() ? in.text[in.pos] : '\0';
+    char close = open == '<' ? '>' : '"';
+    std::size_t end =
+        open == '"' || open == '<' ? in.text.find(close, in.pos + 1) : std::string_view::npos;
+    std::size_t line_end = in.text.find('\n', in.pos);
+    if (end == std::string_view::npos || (line_end != std::string_view::npos && end > line_end)) {
+      note(origin(in, at), "`include needs a file name in quotes");
+      skip_line(in);
+      return;
+    }
+    std::string name(in.text.substr(in.pos + 1, end - in.pos - 1));
+    in.pos = end + 1;
+    emit_blank(in, at);
+    if (m_include_depth >= MORVA_ATTR_MAX_INCLUDE_DEPTH) {
+      note(origin(in, at), "includes nested deeper than " +
+                               std::to_string(MORVA_ATTR_MAX_INCLUDE_DEPTH) + " files; \"" + name +
+                               "\" is not read (does a file include itself?)");
+      return;
+    }
+    std::string path = find_include(name, in.folder);
+    if (path.empty()) {
+      note(origin(in, at), "include file \"" + name + "\" not found");
+      return;
+    }
+    MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(path);
+    if (!text.ok) {
+      note(origin(in, at), "include file " + text.error);
+      return;
+    }
+    std::uint32_t index = m_result.map.add_file(path, {}, std::move(text.text));
+    ++m_include_depth;
+    read_file(index, folder_of(path));
+    --m_include_depth;
+  }
+
+  std::string find_include(const std::string& name, const std::string& folder) const {
+    std::error_code code;
+    auto found = [&code](const std::string& path) {
+      return std::filesystem::is_regular_file(path, code);
+    };
+    if (!name.empty() && name[0] == '/')
+      return found(name) ? name : std::string();
+    if (found(folder + name))
+      return folder + name;
+    for (const std::string& dir : m_options.include_dirs) {
+      std::string path = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+      if (found(path))
+        return path;
+    }
+    return std::string();
+  }
+
+  // `line NUMBER "FILE" LEVEL: the next line is line NUMBER of FILE.
+  void line(INPUT& in, std::size_t at) {
+    skip_blanks(in);
+    std::size_t digits = in.pos;
+    while (in.pos < in.text.size() && std::isdigit(static_cast<unsigned char>(in.text[in.pos])))
+      ++in.pos;
+    std::string number(in.text.substr(digits, in.pos - digits));
+    skip_blanks(in);
+    std::size_t quote = in.pos;
+    std::size_t end =
+        quote < in.text.size() && in.text[quote] == '"' ? end_of_string(in.text, quote) : quote;
+    bool good = !number.empty() && number.size() < 10 && end > quote + 1 && in.text[end - 1] == '"';
+    skip_line(in);
+    if (!good) {
+      note(origin(in, at), "`line needs a line number and a file name in quotes");
+      return;
+    }
+    if (in.pos + 1 >= in.text.size())
+      return;
+    MORVA_ATTR_ORIGIN next_line = origin(in, in.pos + 1);
+    std::string name(in.text.substr(quote + 1, end - quote - 2));
+    if (next_line.expansion < 0)
+      m_result.map.add_line_mark(next_line.file, next_line.offset, std::stoi(number), name);
+  }
+
+  // `__FILE__ and `__LINE__: the place of the use.
+  void builtin(INPUT& in, std::size_t at, const std::string& name) {
+    MORVA_ATTR_PLACE place = m_result.map.place(origin(in, at));
+    std::string text = name == "__LINE__" ? std::to_string(place.line) : "\"" + place.file + "\"";
+    m_result.output.append(text, origin(in, at));
+  }
+
+  //----------------------------------------------------------------------------
+  // Macro uses
+  //----------------------------------------------------------------------------
+
+  // "`NAME" or "`NAME(ARGUMENTS)" at `at`: replaced by the macro's body, with each formal
+  // argument replaced by its actual, and that text read again for further macros.
+  void use(INPUT& in, std::size_t at, const std::string& name) {
+    auto found = m_macros.find(name);
+    if (found == m_macros.end())
+      return note(origin(in, at), "macro `" + name + " is not defined");
+    if (std::find(m_active.begin(), m_active.end(), name) != m_active.end())
+      return note(origin(in, at), "macro `" + name + " uses itself; it is not expanded again");
+    if (m_active.size() >= static_cast<std::size_t>(MORVA_ATTR_MAX_MACRO_NESTING))
+      return note(origin(in, at), "macro uses nested deeper than " +
+                                      std::to_string(MORVA_ATTR_MAX_MACRO_NESTING) + "; `" + name +
+                                      " is not expanded");
+    const MACRO& macro = found->second;
+    std::vector<ACTUAL> actuals;
+    if (macro.function_like && !read_actuals(in, at, name, actuals))
+      return;
+    check_actual_count(in, at, name, macro, actuals);
+    MORVA_ATTR_SPELLED expansion;
+    std::int32_t id = m_result.map.add_expansion(name, origin(in, at));
+    substitute(macro, in, actuals, id, expansion);
+    if (m_expanded > m_budget)
+      return;
+    m_expanded += expansion.text.size();
+    if (m_expanded > m_budget)
+      return note(origin(in, at), "macro expansions exceed " + std::to_string(m_budget) +
+                                      " bytes; no further macro is expanded");
+    INPUT inner;
+    inner.text = expansion.text;
+    inner.segments = &expansion.segments;
+    inner.folder = in.folder;
+    inner.conditional_base = m_conditionals.size();
+    m_active.push_back(name);
+    if (!inner.text.empty())
+      read(inner);
+    m_active.pop_back();
+    close_conditionals(inner);
+  }
+
+  // "(A, B, ...)" after a function-like macro's name, possibly on a later line.
+  bool read_actuals(INPUT& in, std::size_t at, const std::string& name,
+                    std::vector<ACTUAL>& actuals) {
+    std::size_t open = in.pos;
+    while (open < in.text.size() && std::isspace(static_cast<unsigned char>(in.text[open])))
+      ++open;
+    if (open >= in.text.size() || in.text[open] != '(') {
+      note(origin(in, at), "macro `" + name + " needs arguments in parentheses");
+      return false;
+    }
+    in.pos = open + 1;
+    for (;;) {
+      ACTUAL actual;
+      if (!read_argument(in, actual)) {
+        note(origin(in, at), "unterminated argument list of macro `" + name);
+        in.pos = in.text.size();
+        return false;
+      }
+      actuals.push_back(actual);
+      if (in.text[in.pos++] == ')')
+        return true;
+    }
+  }
+
+  // One argument up to the "," or ")" (left at `in.pos`) that ends it at bracket depth 0,
+  // blanks around it trimmed; false at the end of the text.
+  bool read_argument(INPUT& in, ACTUAL& actual) {
+    std::string_view text = in.text;
+    int depth = 0;
+    std::size_t begin = in.pos;
+    while (in.pos < text.size()) {
+      char c = text[in.pos];
+      if (depth == 0 && (c == ',' || c == ')')) {
+        actual = trimmed(text, begin, in.pos);
+        return true;
+      }
+      if (c == '"') {
+        in.pos = end_of_string(text, in.pos);
+        continue;
+      }
+      if (c == '/' && end_of_comment(text, in.pos) != in.pos) {
+        in.pos = end_of_comment(text, in.pos);
+        continue;
+      }
+      if (c == '(' || c == '[' || c == '{')
+        ++depth;
+      else if (c == ')' || c == ']' || c == '}')
+        --depth;
+      ++in.pos;
+    }
+    return false;
+  }
+
+  static ACTUAL trimmed(std::string_view text, std::size_t begin, std::size_t end) {
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+      ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+      --end;
+    return ACTUAL{begin, end};
+  }
+
+  void check_actual_count(const INPUT& in, std::size_t at, const std::string& name,
+                          const MACRO& macro, const std::vector<ACTUAL>& actuals) {
+    bool empty_call =
+        macro.formals.empty() && actuals.size() == 1 && actuals[0].begin == actuals[0].end;
+    if (actuals.size() > macro.formals.size() && !empty_call)
+      note(origin(in, at), "macro `" + name + " takes " + std::to_string(macro.formals.size()) +
+                               " arguments, not " + std::to_string(actuals.size()));
+    for (std::size_t i = 0; i < macro.formals.size(); ++i) {
+      bool given = i < actuals.size() && actuals[i].begin != actuals[i].end;
+      if (!given && !macro.formals[i].has_default)
+        note(origin(in, at),
+             "macro `" + name + ": argument " + macro.formals[i].name + " has no value");
+    }
+  }
+
+  // The body of `macro` with its formals replaced: "``" joins, "`\"" stands for a quote
+  // (with the arguments between two of them replaced too) and "`\\`\"" for an escaped
+  // quote. Body characters keep the place where the body spells them and belong to
+  // expansion `id`; argument characters keep the place of the use.
+  void substitute(const MACRO& macro, const INPUT& in, const std::vector<ACTUAL>& actuals,
+                  std::int32_t id, MORVA_ATTR_SPELLED& out) {
+    std::string_view body = macro.body.text;
+    const std::vector<MORVA_ATTR_SEGMENT>& segments = macro.body.segments;
+    std::size_t run = 0;
+    std::size_t i = 0;
+    auto flush = [&](std::size_t upto) { out.append_from(body, segments, run, upto, id); };
+    auto replace = [&](std::size_t upto, std::size_t resume, std::string_view text) {
+      flush(upto);
+      if (!text.empty()) {
+        MORVA_ATTR_ORIGIN where = morva_attr_origin_at(segments, upto);
+        where.expansion = id;
+        out.append(text, where);
+      }
+      run = i = resume;
+    };
+    while (i < body.size()) {
+      char c = body[i];
+      if (c == '"') {
+        i = end_of_string(body, i);
+      } else if (c == '`' && body.compare(i, 2, "``") == 0) {
+        replace(i, i + 2, "");
+      } else if (c == '`' && body.compare(i, 2, "`\"") == 0) {
+        replace(i, i + 2, "\"");
+      } else if (c == '`' && body.compare(i, 4, "`\\`\"") == 0) {
+        replace(i, i + 4, "\\\"");
+      } else if (c == '`') {
+        i = end_of_identifier(body, i + 1);
+      } else if (is_identifier_start(c)) {
+        std::size_t end = end_of_identifier(body, i);
+        std::size_t formal = formal_index(macro, body.substr(i, end - i));
+        if (formal < macro.formals.size()) {
+          flush(i);
+          append_actual(macro.formals[formal], formal, in, actuals, id, out);
+          run = end;
+        }
+        i = end;
+      } else if (std::isdigit(static_cast<unsigned char>(c))) {
+        i = end_of_identifier(body, i);
+      } else {
+        ++i;
+      }
+    }
+    flush(body.size());
+  }
+
+  static std::size_t formal_index(const MACRO& macro, std::string_view name) {
+    for (std::size_t i = 0; i < macro.formals.size(); ++i)
+      if (macro.formals[i].name == name)
+        return i;
+    return macro.formals.size();
+  }
+
+  static void append_actual(const FORMAL& formal, std::size_t index, const INPUT& in,
+                            const std::vector<ACTUAL>& actuals, std::int32_t id,
+                            MORVA_ATTR_SPELLED& out) {
+    if (index < actuals.size() && actuals[index].begin != actuals[index].end)
+      out.append_from(in.text, *in.segments, actuals[index].begin, actuals[index].end);
+    else if (formal.has_default)
+      out.append_from(formal.default_text.text, formal.default_text.segments, 0,
+                      formal.default_text.text.size(), id);
+  }
+
+  const MORVA_ATTR_PREPROCESS_OPTIONS& m_options;
+  MORVA_ATTR_PREPROCESSED& m_result;
+  std::unordered_map<std::string, MACRO> m_macros;
+  std::vector<CONDITIONAL> m_conditionals;
+  std::vector<std::string> m_active; // macros being expanded, outermost first
+  int m_include_depth = 0;
+  std::size_t m_expanded = 0; // bytes all expansions produced so far
+  std::size_t m_budget;       // bytes they may produce
+};
+
+} // namespace
+
+MORVA_ATTR_PREPROCESSED morva_attr_preprocess(const std::string& file, std::string_view source,
+                                              const MORVA_ATTR_PREPROCESS_OPTIONS& options) {
+  MORVA_ATTR_PREPROCESSED result;
+  PREPROCESSOR(options, result, source.size()).run(file, source);
+  return result;
+}

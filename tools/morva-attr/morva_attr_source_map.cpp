@@ -1,0 +1,165 @@
+//------------------------------------------------------------------------------
+// morva_attr_source_map.cpp
+//------------------------------------------------------------------------------
+#include "morva_attr_source_map.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool continues(const MORVA_ATTR_SEGMENT& last, std::size_t length, MORVA_ATTR_ORIGIN origin) {
+  return last.origin.file == origin.file && last.origin.expansion == origin.expansion &&
+         last.origin.offset + length == origin.offset;
+}
+
+const std::vector<std::size_t>& line_starts_of(const MORVA_ATTR_MAPPED_FILE& file) {
+  if (file.line_starts.empty()) {
+    file.line_starts.push_back(0);
+    const char* begin = file.text.data();
+    const char* end = begin + file.text.size();
+    for (const char* p = begin; p < end;) {
+      const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      if (!hit)
+        break;
+      p = static_cast<const char*>(hit) + 1;
+      file.line_starts.push_back(static_cast<std::size_t>(p - begin));
+    }
+  }
+  return file.line_starts;
+}
+
+// Line numbers saturate rather than wrap on absurd `line values or files.
+int clamp_to_int(std::size_t value) {
+  constexpr std::size_t most = 0x7fffffff;
+  return static_cast<int>(std::min(value, most));
+}
+
+} // namespace
+
+void MORVA_ATTR_SPELLED::append(std::string_view piece, MORVA_ATTR_ORIGIN origin) {
+  if (piece.empty())
+    return;
+  if (segments.empty() || !continues(segments.back(), text.size() - segments.back().begin, origin))
+    segments.push_back(MORVA_ATTR_SEGMENT{text.size(), origin});
+  text.append(piece);
+}
+
+void MORVA_ATTR_SPELLED::append_from(std::string_view from,
+                                     const std::vector<MORVA_ATTR_SEGMENT>& from_segments,
+                                     std::size_t begin, std::size_t end, std::int32_t expansion) {
+  if (begin >= end)
+    return;
+  auto it = std::upper_bound(
+      from_segments.begin(), from_segments.end(), begin,
+      [](std::size_t at, const MORVA_ATTR_SEGMENT& segment) { return at < segment.begin; });
+  --it;
+  while (begin < end) {
+    auto next = it + 1;
+    std::size_t stop = next == from_segments.end() ? end : std::min(end, next->begin);
+    MORVA_ATTR_ORIGIN origin = it->origin;
+    origin.offset += begin - it->begin;
+    if (expansion >= -1)
+      origin.expansion = expansion;
+    append(from.substr(begin, stop - begin), origin);
+    begin = stop;
+    it = next;
+  }
+}
+
+MORVA_ATTR_ORIGIN morva_attr_origin_at(const std::vector<MORVA_ATTR_SEGMENT>& segments,
+                                       std::size_t at) {
+  auto it = std::upper_bound(
+      segments.begin(), segments.end(), at,
+      [](std::size_t offset, const MORVA_ATTR_SEGMENT& segment) { return offset < segment.begin; });
+  if (it != segments.begin())
+    --it;
+  MORVA_ATTR_ORIGIN origin = it->origin;
+  origin.offset += at - it->begin;
+  return origin;
+}
+
+std::uint32_t MORVA_ATTR_SOURCE_MAP::add_file(const std::string& name, std::string_view text,
+                                              std::string owned) {
+  auto file = std::make_unique<MORVA_ATTR_MAPPED_FILE>();
+  file->name = name;
+  file->owned = std::move(owned);
+  file->text = file->owned.empty() ? text : std::string_view(file->owned);
+  m_files.push_back(std::move(file));
+  return static_cast<std::uint32_t>(m_files.size() - 1);
+}
+
+std::int32_t MORVA_ATTR_SOURCE_MAP::add_expansion(const std::string& macro, MORVA_ATTR_ORIGIN use) {
+  m_expansions.push_back(MORVA_ATTR_EXPANSION{macro, use});
+  return static_cast<std::int32_t>(m_expansions.size() - 1);
+}
+
+void MORVA_ATTR_SOURCE_MAP::add_line_mark(std::uint32_t file, std::size_t offset, int line,
+                                          const std::string& name) {
+  m_files[file]->marks.push_back(MORVA_ATTR_MAPPED_FILE::LINE_MARK{offset, line, name});
+}
+
+MORVA_ATTR_PLACE MORVA_ATTR_SOURCE_MAP::place(MORVA_ATTR_ORIGIN origin) const {
+  const MORVA_ATTR_MAPPED_FILE& file = *m_files[origin.file];
+  const std::vector<std::size_t>& starts = line_starts_of(file);
+  std::size_t index =
+      static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), origin.offset) -
+                               starts.begin()) -
+      1;
+  MORVA_ATTR_PLACE place{file.name, clamp_to_int(index + 1),
+                         clamp_to_int(origin.offset - starts[index] + 1)};
+  auto mark = std::upper_bound(file.marks.begin(), file.marks.end(), origin.offset,
+                               [](std::size_t offset, const MORVA_ATTR_MAPPED_FILE::LINE_MARK& m) {
+                                 return offset < m.offset;
+                               });
+  if (mark != file.marks.begin()) {
+    --mark;
+    std::size_t mark_index =
+        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), mark->offset) -
+                                 starts.begin()) -
+        1;
+    place.file = mark->name;
+    place.line = clamp_to_int(static_cast<std::size_t>(mark->line) + (index - mark_index));
+  }
+  return place;
+}
+
+std::vector<MORVA_ATTR_RELATED>
+MORVA_ATTR_SOURCE_MAP::expansion_chain(MORVA_ATTR_ORIGIN origin) const {
+  std::vector<MORVA_ATTR_RELATED> chain;
+  for (std::int32_t at = origin.expansion; at >= 0;) {
+    const MORVA_ATTR_EXPANSION& expansion = this->expansion(at);
+    chain.push_back(
+        MORVA_ATTR_RELATED{place(expansion.use), "in expansion of macro `" + expansion.macro});
+    at = expansion.use.expansion;
+  }
+  return chain;
+}
+
+std::vector<MORVA_ATTR_TEXT_SPAN> morva_attr_spans_of(const MORVA_ATTR_SOURCE_MAP& map,
+                                                      const std::vector<MORVA_ATTR_ORIGIN>& origins,
+                                                      const std::string& site_file) {
+  std::vector<MORVA_ATTR_TEXT_SPAN> spans;
+  MORVA_ATTR_ORIGIN previous;
+  MORVA_ATTR_PLACE place;
+  for (std::size_t i = 0; i < origins.size(); ++i) {
+    const MORVA_ATTR_ORIGIN& origin = origins[i];
+    bool next_on_line = i > 0 && origin.file == previous.file &&
+                        origin.offset == previous.offset + 1 &&
+                        map.file(origin.file).text[previous.offset] != '\n';
+    if (next_on_line) {
+      ++place.column;
+    } else {
+      place = map.place(origin);
+      const MORVA_ATTR_TEXT_SPAN* last = spans.empty() ? nullptr : &spans.back();
+      bool same_run = last && place.line == last->line &&
+                      place.column == last->column + static_cast<int>(i - last->offset) &&
+                      place.file == (last->file.empty() ? site_file : last->file);
+      if (!same_run)
+        spans.push_back(MORVA_ATTR_TEXT_SPAN{i, place.file == site_file ? "" : place.file,
+                                             place.line, place.column});
+    }
+    previous = origin;
+  }
+  return spans;
+}
