@@ -308,7 +308,7 @@ private:
     else if (name == "line")
       line(in, at);
     else if (name == "__FILE__" || name == "__LINE__")
-      builtin(in, at, name);
+      return builtin(in, at, name);
     else if (line_directives().count(name))
       skip_line(in);
     else if (!bare_directives().count(name)) {
