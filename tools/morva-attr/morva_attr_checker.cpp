@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_checker.h"
 
+#include "morva_attr_message_place.h"
 #include "morva_attr_project.h"
 
 #include "morva_system_export.h"
@@ -117,6 +118,8 @@ MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(const MORVA_ATTR_SITE& site) {
     m_project->initialize_context(context, site, *m_string_table);
     result.accepted = register_attribute(context, site);
     result.assignments = exported_assignments(context);
+    for (MSG_RECORD& record : result.messages)
+      morva_attr_place_message(site, record);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
     result.accepted = false;
     result.assignments.clear();
