@@ -57,7 +57,7 @@ bool prepare(const MORVA_ATTR_INPUT& input, const MORVA_ATTR_OPTIONS& options, s
     error = text.error;
     return false;
   }
-  MORVA_HDL_LANGUAGE language = morva_attr_language_of(input.value);
+  MORVA_HDL_LANGUAGE language = morva_attr_language_of(input.value, options.language);
   if (language == MORVA_HDL_LANGUAGE::UNKNOWN) {
     error = input.value + ": not a Verilog (.v, .sv) or VHDL (.vhd, .vhdl) source";
     return false;
