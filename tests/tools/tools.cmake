@@ -50,6 +50,28 @@ morva_attr_program_test(samples WORK_DIR ${PROJECT_SOURCE_DIR}
                         ARGS examples/attributes/counter.v examples/attributes/uart.vhd
                         EXIT 1 EXPECT samples.out)
 
+# Preprocessed Verilog: a command file, guards with and without the macro, a folder, a
+# forced language, directives that go wrong.
+set(MORVA_ATTR_PREPROCESSED_DIR ${MORVA_ATTR_PROGRAM_DIR}/preprocessed)
+morva_attr_program_test(command_file WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR} ARGS -f project.f
+                        EXIT 0 EXPECT command_file.out)
+morva_attr_program_test(guard_off WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR} ARGS rtl/guarded.v
+                        EXIT 0 EXPECT guard_off.out)
+morva_attr_program_test(guard_on WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                        ARGS +define+SYNTHESIS+FAST rtl/guarded.v EXIT 0 EXPECT guard_on.out)
+morva_attr_program_test(folder WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR} ARGS +incdir+include rtl
+                        EXIT 0 EXPECT folder.out)
+morva_attr_program_test(forced_language WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                        ARGS --language verilog -D SYNTHESIS plain_counter
+                        EXIT 0 EXPECT forced_language.out)
+morva_attr_program_test(unforced_language WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                        ARGS plain_counter EXIT 2 EMPTY)
+morva_attr_program_test(directive_faults WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR} ARGS faults.v
+                        EXIT 0 EXPECT directive_faults.out)
+morva_attr_program_test(include_not_found WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                        ARGS rtl/top.v EXIT 0
+                        REGEX "rtl/top.v:3:1: warning: include file \"attrs.vh\" not found\n")
+
 # Texts from the command line and from standard input.
 morva_attr_program_test(text_good ARGS -e "-name KEEP_HIERARCHY on" -e "MAX_FANOUT = 3"
                         EXIT 0 EXPECT text_good.out)

@@ -12,8 +12,10 @@
 #include "morva_attr_preprocessor.h"
 #include "morva_attr_scan_builder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -334,14 +336,46 @@ bool is_module_keyword(const VTOKEN& token) {
   return is_word(token, "module") || is_word(token, "macromodule");
 }
 
+// Puts the preprocessor's remarks among the parser's: the parser's keep the order they were
+// found in, and each of the preprocessor's goes before the first of the parser's that stands
+// after it (by file, in the order files first appear, then line and column).
+std::vector<MORVA_ATTR_NOTE> merged_notes(std::vector<MORVA_ATTR_NOTE> preprocessor,
+                                          std::vector<MORVA_ATTR_NOTE> parser) {
+  std::unordered_map<std::string, std::size_t> file_order;
+  for (const std::vector<MORVA_ATTR_NOTE>* notes : {&preprocessor, &parser})
+    for (const MORVA_ATTR_NOTE& note : *notes)
+      file_order.emplace(note.file, file_order.size());
+  auto before = [&file_order](const MORVA_ATTR_NOTE& a, const MORVA_ATTR_NOTE& b) {
+    std::size_t fa = file_order[a.file];
+    std::size_t fb = file_order[b.file];
+    if (fa != fb)
+      return fa < fb;
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  };
+  std::vector<MORVA_ATTR_NOTE> merged;
+  merged.reserve(preprocessor.size() + parser.size());
+  std::size_t next = 0;
+  for (MORVA_ATTR_NOTE& note : parser) {
+    while (next < preprocessor.size() && before(preprocessor[next], note))
+      merged.push_back(std::move(preprocessor[next++]));
+    merged.push_back(std::move(note));
+  }
+  while (next < preprocessor.size())
+    merged.push_back(std::move(preprocessor[next++]));
+  return merged;
+}
+
 class VERILOG_READER {
 public:
   VERILOG_READER(const std::string& file, std::string_view source,
                  const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess)
       : m_scan(file), m_pre(morva_attr_preprocess(file, source, preprocess)),
         m_lexer(m_pre.output.text, m_notes) {
-    for (const MORVA_ATTR_PREPROCESS_NOTE& note : m_pre.notes)
-      m_scan.add_note(m_pre.map.place(note.where), note.text);
+    for (const MORVA_ATTR_PREPROCESS_NOTE& note : m_pre.notes) {
+      MORVA_ATTR_PLACE place = m_pre.map.place(note.where);
+      m_preprocessor_notes.push_back(
+          MORVA_ATTR_NOTE{place.file, place.line, place.column, note.text});
+    }
   }
 
   MORVA_ATTR_SCAN read() {
@@ -357,7 +391,9 @@ public:
         token = next_in_module(token);
     }
     flush_notes();
-    return m_scan.take();
+    MORVA_ATTR_SCAN scan = m_scan.take();
+    scan.notes = merged_notes(std::move(m_preprocessor_notes), std::move(scan.notes));
+    return scan;
   }
 
 private:
@@ -629,7 +665,8 @@ private:
 
   MORVA_ATTR_SCAN_BUILDER m_scan;
   MORVA_ATTR_PREPROCESSED m_pre;
-  std::vector<VNOTE> m_notes; // the lexer's remarks not yet handed on
+  std::vector<MORVA_ATTR_NOTE> m_preprocessor_notes; // in source order
+  std::vector<VNOTE> m_notes;                        // the lexer's remarks not yet handed on
   VERILOG_LEXER m_lexer;
   std::string m_module; // the module being read, empty outside modules
 };
