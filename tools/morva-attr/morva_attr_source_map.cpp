@@ -67,16 +67,39 @@ void MORVA_ATTR_SPELLED::append_from(std::string_view from,
   }
 }
 
-MORVA_ATTR_ORIGIN morva_attr_origin_at(const std::vector<MORVA_ATTR_SEGMENT>& segments,
-                                       std::size_t at) {
+namespace {
+
+// The segment that holds byte `at`.
+std::vector<MORVA_ATTR_SEGMENT>::const_iterator
+segment_of(const std::vector<MORVA_ATTR_SEGMENT>& segments, std::size_t at) {
   auto it = std::upper_bound(
       segments.begin(), segments.end(), at,
       [](std::size_t offset, const MORVA_ATTR_SEGMENT& segment) { return offset < segment.begin; });
-  if (it != segments.begin())
-    --it;
+  return it != segments.begin() ? it - 1 : it;
+}
+
+} // namespace
+
+MORVA_ATTR_ORIGIN morva_attr_origin_at(const std::vector<MORVA_ATTR_SEGMENT>& segments,
+                                       std::size_t at) {
+  auto it = segment_of(segments, at);
   MORVA_ATTR_ORIGIN origin = it->origin;
   origin.offset += at - it->begin;
   return origin;
+}
+
+void morva_attr_append_origins(const std::vector<MORVA_ATTR_SEGMENT>& segments, std::size_t begin,
+                               std::size_t end, std::vector<MORVA_ATTR_ORIGIN>& out) {
+  if (begin >= end)
+    return;
+  auto it = segment_of(segments, begin);
+  for (std::size_t at = begin; at < end; ++at) {
+    while (it + 1 != segments.end() && (it + 1)->begin <= at)
+      ++it;
+    MORVA_ATTR_ORIGIN origin = it->origin;
+    origin.offset += at - it->begin;
+    out.push_back(origin);
+  }
 }
 
 std::uint32_t MORVA_ATTR_SOURCE_MAP::add_file(const std::string& name, std::string_view text,

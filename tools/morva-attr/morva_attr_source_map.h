@@ -48,6 +48,10 @@ struct MORVA_ATTR_SPELLED {
 /// The origin of byte `at` of a text whose runs are `segments` (not empty).
 MORVA_ATTR_ORIGIN morva_attr_origin_at(const std::vector<MORVA_ATTR_SEGMENT>& segments,
                                        std::size_t at);
+/// Appends the origins of bytes [begin, end) of a text whose runs are `segments` (not
+/// empty) to `out`; one search for the first, the rest follow the runs.
+void morva_attr_append_origins(const std::vector<MORVA_ATTR_SEGMENT>& segments, std::size_t begin,
+                               std::size_t end, std::vector<MORVA_ATTR_ORIGIN>& out);
 
 /// One file a map refers to. Files read for an include own their text; the main file's
 /// text belongs to the caller and must outlive the map.

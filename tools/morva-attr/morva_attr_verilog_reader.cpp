@@ -133,7 +133,7 @@ public:
       read_other(token);
     else
       read_punct(token);
-    m_after_at = token.kind == VTOKEN_KIND::PUNCT && token.text == "@";
+    m_after_at = token.kind == VTOKEN_KIND::PUNCT && token.text.size() == 1 && token.text[0] == '@';
     return token;
   }
 
@@ -310,12 +310,15 @@ struct PENDING_ATTRIBUTE {
   std::size_t name = 0; // where its name stands
 };
 
-bool is_punct(const VTOKEN& token, const char* text) {
-  return token.kind == VTOKEN_KIND::PUNCT && token.text == text;
+// Compared as views: every token meets several of these tests, and a view of a literal
+// knows its length without counting it.
+bool is_punct(const VTOKEN& token, std::string_view text) {
+  return token.kind == VTOKEN_KIND::PUNCT && std::string_view(token.text) == text;
 }
 
-bool is_word(const VTOKEN& token, const char* word) {
-  return token.kind == VTOKEN_KIND::IDENTIFIER && !token.escaped && token.text == word;
+bool is_word(const VTOKEN& token, std::string_view word) {
+  return token.kind == VTOKEN_KIND::IDENTIFIER && !token.escaped &&
+         std::string_view(token.text) == word;
 }
 
 // An identifier that can name a module or an instance.
@@ -527,12 +530,12 @@ private:
     const VTOKEN& value = attribute.value;
     std::vector<MORVA_ATTR_ORIGIN> origins;
     origins.reserve(value.text.size());
-    std::size_t next_break = 0;
-    for (std::size_t i = 0; i < value.text.size(); ++i) {
-      while (next_break < value.breaks.size() && value.breaks[next_break].index <= i)
-        ++next_break;
-      const VBREAK& run = value.breaks[next_break - 1];
-      origins.push_back(origin(run.offset + (i - run.index)));
+    for (std::size_t b = 0; b < value.breaks.size(); ++b) {
+      const VBREAK& run = value.breaks[b];
+      std::size_t end = b + 1 < value.breaks.size() ? value.breaks[b + 1].index : value.text.size();
+      if (end > run.index)
+        morva_attr_append_origins(m_pre.output.segments, run.offset, run.offset + (end - run.index),
+                                  origins);
     }
     MORVA_ATTR_ORIGIN first = origins.empty() ? origin(value.body) : origins.front();
     MORVA_ATTR_PLACE place = m_pre.map.place(first);
