@@ -51,6 +51,29 @@ TEST(VhdlReader, LabelAttributesAreInstanceAttributesOfTheArchitecturesEntity) {
   }
 }
 
+TEST(VhdlReader, LabelAttributesKnowWhatTheLabelInstantiates) {
+  std::string source =
+      "architecture rtl of top is\n"
+      "  signal u_sig : std_logic;\n"
+      "  attribute tovari_attribute of u_rx, U_TX, u_cfg, u_sig, p1 : label is \"X\";\n"
+      "begin\n"
+      "  u_rx : entity work.uart_rx(rtl) port map (rx => rx);\n"
+      "  u_tx : component uart_tx port map (tx => tx);\n"
+      "  u_cfg : fifo generic map (8) port map (d => d);\n"
+      "  p1 : process (clk) begin end process;\n"
+      "end;\n"
+      "architecture rtl of other is begin\n"
+      "  u_rx : entity work.not_this port map (rx => rx);\n"
+      "end;\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 5u);
+  const char* types[] = {"uart_rx", "uart_tx", "fifo", "", ""};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(scan.sites[i].entity, "top");
+    EXPECT_EQ(scan.sites[i].module_type, types[i]) << scan.sites[i].instance;
+  }
+}
+
 TEST(VhdlReader, InstantiationOfEntityWorkDoesNotChangeTheEnclosingEntity) {
   MORVA_ATTR_SCAN scan = read("architecture rtl of top is begin\n"
                               "  u1 : entity work.sub port map (a => b);\n"

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -346,13 +347,63 @@ public:
         token = read_entity_header();
       else if (is_word(token, "architecture"))
         token = read_architecture_header();
+      else if (token.kind == TOKEN_KIND::IDENTIFIER && !is_reserved(token.lower))
+        token = read_possible_instance(token);
       else
         token = m_lexer.next();
     }
-    return m_scan.take();
+    MORVA_ATTR_SCAN scan = m_scan.take();
+    for (MORVA_ATTR_SITE& site : scan.sites) {
+      auto found = m_instance_types.find(instance_key(site.entity, site.instance));
+      if (site.kind == MORVA_ATTR_KIND::INSTANCE && found != m_instance_types.end())
+        site.module_type = found->second;
+    }
+    return scan;
   }
 
 private:
+  // Labels and entity names compare without case (extended identifiers keep theirs).
+  static std::string instance_key(const std::string& entity, const std::string& label) {
+    std::string key;
+    for (char c : entity)
+      key += lower_char(c);
+    key += '\n';
+    bool extended = !label.empty() && label[0] == '\\';
+    for (char c : label)
+      key += extended ? c : lower_char(c);
+    return key;
+  }
+
+  // After a name: "NAME : [component] TYPE port/generic map" or "NAME : entity LIB.TYPE"
+  // instantiates TYPE under label NAME, which the attributes of that label are told. Any
+  // other use of the name (a signal declaration, a process label) is passed over. Returns
+  // the first token not taken.
+  TOKEN read_possible_instance(const TOKEN& label) {
+    TOKEN token = m_lexer.next();
+    if (!is_punct(token, ":"))
+      return token;
+    token = m_lexer.next();
+    bool keyword =
+        is_word(token, "component") || is_word(token, "entity") || is_word(token, "configuration");
+    bool entity = is_word(token, "entity");
+    if (keyword)
+      token = m_lexer.next();
+    if (token.kind != TOKEN_KIND::IDENTIFIER || is_reserved(token.lower))
+      return token;
+    std::string type = token.text;
+    token = m_lexer.next();
+    if (entity && is_punct(token, ".")) {
+      token = m_lexer.next();
+      if (token.kind != TOKEN_KIND::IDENTIFIER)
+        return token;
+      type = token.text;
+      token = m_lexer.next();
+    }
+    if (keyword || is_word(token, "port") || is_word(token, "generic"))
+      m_instance_types[instance_key(m_entity, label.text)] = type;
+    return token;
+  }
+
   // "entity NAME is": NAME encloses what follows. ("entity work.e" in an instantiation
   // has no "is" after the name.)
   TOKEN read_entity_header() {
@@ -493,6 +544,8 @@ private:
   MORVA_ATTR_SCAN_BUILDER m_scan;
   VHDL_LEXER m_lexer;
   std::string m_entity; // the entity of the unit being read
+  // What each label instantiates, by instance_key(entity, label).
+  std::unordered_map<std::string, std::string> m_instance_types;
 };
 
 } // namespace
