@@ -377,4 +377,35 @@ TEST_F(VerilogInclude, UnterminatedConditionalInAHeaderIsClosedAtItsEnd) {
   EXPECT_NE(scan.notes[0].text.find("`ifdef without `endif"), std::string::npos);
 }
 
+TEST_F(VerilogInclude, HugeFileIsNotRead) {
+  std::string huge = (m_dir / "rtl" / "huge.vh").string();
+  { std::ofstream(huge, std::ios::binary) << "x"; }
+  std::filesystem::resize_file(huge, MORVA_ATTR_MAX_INCLUDE_SIZE + 1); // sparse: no disk used
+  std::string top = "`include \"huge.vh\"\n";
+  std::string path = write("rtl/top.v", top);
+  MORVA_ATTR_SCAN scan = morva_attr_read_verilog(path, top, {});
+  EXPECT_TRUE(noted(scan, "bytes; it is not read")) << all_notes(scan);
+}
+
+// Random bytes rich in directive characters: every run ends, nothing is invented.
+TEST(VerilogPreprocessor, NoiseEndsAndKeepsPlacesInTheText) {
+  const char pieces[] = "`define `ifdef `endif `else `M( ) , \\\n \" (* *) `\" `` A B = ; \n";
+  std::uint32_t state = 12345;
+  for (int round = 0; round < 200; ++round) {
+    std::string source = "`define M(a, b=2) a b\n";
+    for (int i = 0; i < 400; ++i) {
+      state = state * 1103515245u + 12345u;
+      source += pieces[(state >> 16) % (sizeof pieces - 1)];
+    }
+    MORVA_ATTR_SCAN scan = read(source);
+    int lines = position_of(source + "\x01", "\x01").first;
+    for (const MORVA_ATTR_NOTE& note : scan.notes) {
+      EXPECT_GE(note.line, 1);
+      EXPECT_LE(note.line, lines) << note.text;
+    }
+    for (const MORVA_ATTR_SITE& site : scan.sites)
+      EXPECT_LE(site.line, lines);
+  }
+}
+
 } // namespace

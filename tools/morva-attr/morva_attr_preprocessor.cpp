@@ -508,6 +508,14 @@ private:
       note(origin(in, at), "include file \"" + name + "\" not found");
       return;
     }
+    std::error_code code;
+    std::uintmax_t size = std::filesystem::file_size(path, code);
+    if (!code && size > MORVA_ATTR_MAX_INCLUDE_SIZE) {
+      note(origin(in, at), "include file " + path + " holds more than " +
+                               std::to_string(MORVA_ATTR_MAX_INCLUDE_SIZE) +
+                               " bytes; it is not read");
+      return;
+    }
     MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(path);
     if (!text.ok) {
       note(origin(in, at), "include file " + text.error);

@@ -9,6 +9,7 @@
 #include "morva_attr_source_reader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct MORVA_ATTR_PREPROCESSED {
 /// Nesting of includes beyond which an `include is refused (a file that includes itself
 /// would otherwise never end).
 inline constexpr int MORVA_ATTR_MAX_INCLUDE_DEPTH = 32;
+/// Size beyond which an included file is not read (a device or a sparse file that says it
+/// is huge would otherwise be read whole into memory).
+inline constexpr std::uintmax_t MORVA_ATTR_MAX_INCLUDE_SIZE = std::uintmax_t(1) << 30;
 /// Nesting of macro uses inside macro bodies beyond which a use is not expanded.
 inline constexpr int MORVA_ATTR_MAX_MACRO_NESTING = 64;
 /// The text all macro expansions of one source may produce together: this many times the
