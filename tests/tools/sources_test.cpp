@@ -128,16 +128,17 @@ TEST_F(CommandFiles, ACycleAndTooDeepNestingAreRefused) {
             std::string::npos);
 }
 
+// Headers are read where they are included, not on their own.
 TEST_F(CommandFiles, FolderStandsForItsSourcesInAStableOrder) {
   write("rtl/b.v", "");
   write("rtl/a.vhd", "");
   write("rtl/inc/defs.svh", "");
+  write("rtl/inc/more.VH", "");
   write("rtl/notes.txt", "");
   write("rtl/z/deep/y.VL", "");
   MORVA_ATTR_COMMAND_LINE line = parse({at("rtl")});
   ASSERT_EQ(line.error, "");
-  std::vector<std::string> want = {at("rtl/a.vhd"), at("rtl/b.v"), at("rtl/inc/defs.svh"),
-                                   at("rtl/z/deep/y.VL")};
+  std::vector<std::string> want = {at("rtl/a.vhd"), at("rtl/b.v"), at("rtl/z/deep/y.VL")};
   EXPECT_EQ(file_inputs(line.options), want);
   EXPECT_EQ(morva_attr_sources_in_folder(at("rtl")), want);
 }

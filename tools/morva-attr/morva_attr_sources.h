@@ -28,7 +28,9 @@ struct MORVA_ATTR_EXPANDED_ARGS {
 MORVA_ATTR_EXPANDED_ARGS morva_attr_expand_command_files(const std::vector<std::string>& args);
 
 /// The Verilog and VHDL sources (known extensions only) in folder `dir` and all its
-/// subfolders, in byte order of their paths, so that every run lists them alike. Symbolic
-/// links to folders are not followed (a link loop cannot make the search endless), and
-/// folders that cannot be read are passed over.
+/// subfolders, in byte order of their paths, so that every run lists them alike. Verilog
+/// headers (".vh", ".svh") are left out: they are read where a source includes them, in
+/// that source's context, and reading them on their own would check their attributes twice
+/// and out of context. Symbolic links to folders are not followed (a link loop cannot make
+/// the search endless), and folders that cannot be read are passed over.
 std::vector<std::string> morva_attr_sources_in_folder(const std::string& dir);
