@@ -118,6 +118,7 @@ JSON json_of(const MORVA_ATTR_RESULT& result) {
               {"line", site.line},
               {"column", site.column},
               {"kind", instance ? "instance" : "entity"},
+              {"module", site.entity.empty() ? JSON(nullptr) : JSON(site.entity)},
               {"instance", instance ? JSON(site.instance) : JSON(nullptr)},
               {"text", site.text},
               {"accepted", result.accepted},

@@ -3,7 +3,8 @@
 #   YOSYS, PROGRAM  the two programs
 #   WORK_DIR        where both run
 #   FILE            the Verilog file
-#   OPTIONS         -D and -I options for both, separated by "|"
+#   OPTIONS         -D and -I options for both, separated by "|" (Yosys' own implicit
+#                   -D SYNTHESIS is switched off, so that both see the same macros)
 #   OUT_DIR         where Yosys' JSON is written
 string(REPLACE "|" ";" options "${OPTIONS}")
 string(REPLACE "|" " " yosys_options "${OPTIONS}")
@@ -12,7 +13,8 @@ set(yosys_json ${OUT_DIR}/${stem}.yosys.json)
 file(MAKE_DIRECTORY ${OUT_DIR})
 
 execute_process(
-  COMMAND ${YOSYS} -q -p "read_verilog -sv ${yosys_options} ${FILE}; proc; write_json ${yosys_json}"
+  COMMAND ${YOSYS} -q -p
+          "read_verilog -sv -nosynthesis ${yosys_options} ${FILE}; proc; write_json ${yosys_json}"
   WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE status ERROR_VARIABLE yosys_errors OUTPUT_VARIABLE yosys_output)
 if(NOT status EQUAL 0)
@@ -58,7 +60,10 @@ string(JSON count LENGTH "${ours}" attributes)
 if(count GREATER 0)
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})
-    string(JSON module GET "${ours}" attributes ${i} module)
+    string(JSON module ERROR_VARIABLE no_module GET "${ours}" attributes ${i} module)
+    if(no_module)
+      message(FATAL_ERROR "morva-attr --json gives no \"module\" of attribute ${i}")
+    endif()
     string(JSON text GET "${ours}" attributes ${i} text)
     string(JSON instance GET "${ours}" attributes ${i} instance)
     if(instance STREQUAL "null")
