@@ -75,13 +75,14 @@ morva_attr_program_test(include_not_found WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR
 # The same preprocessed files read by Yosys: every attribute's module, cell and text agree.
 find_program(MORVA_YOSYS yosys)
 if(MORVA_YOSYS)
-  foreach(file rtl/top.v rtl/guarded.v rtl/generated.sv)
+  foreach(file rtl/top.v rtl/guarded.v rtl/generated.sv rtl/variety.v)
     foreach(options "-DSYNTHESIS|-DSMALL|-Iinclude" "-Iinclude")
       string(MAKE_C_IDENTIFIER "${file}${options}" name)
       add_test(NAME tools.morva_attr.yosys.${name}
                COMMAND ${CMAKE_COMMAND} -DYOSYS=${MORVA_YOSYS} -DPROGRAM=$<TARGET_FILE:morva-attr>
                        -DWORK_DIR=${MORVA_ATTR_PREPROCESSED_DIR} -DFILE=${file}
                        "-DOPTIONS=${options}" -DOUT_DIR=${CMAKE_CURRENT_BINARY_DIR}/yosys_json
+                       -DNAME=${name}
                        -P ${MORVA_ATTR_PROGRAM_DIR}/compare_yosys.cmake)
       set_tests_properties(tools.morva_attr.yosys.${name} PROPERTIES LABELS tools)
     endforeach()

@@ -5,11 +5,11 @@
 #   FILE            the Verilog file
 #   OPTIONS         -D and -I options for both, separated by "|" (Yosys' own implicit
 #                   -D SYNTHESIS is switched off, so that both see the same macros)
-#   OUT_DIR         where Yosys' JSON is written
+#   OUT_DIR, NAME   Yosys' JSON is written to OUT_DIR/NAME.json (one NAME per test, as
+#                   tests run in parallel)
 string(REPLACE "|" ";" options "${OPTIONS}")
 string(REPLACE "|" " " yosys_options "${OPTIONS}")
-get_filename_component(stem ${FILE} NAME)
-set(yosys_json ${OUT_DIR}/${stem}.yosys.json)
+set(yosys_json ${OUT_DIR}/${NAME}.json)
 file(MAKE_DIRECTORY ${OUT_DIR})
 
 execute_process(
