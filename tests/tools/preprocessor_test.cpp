@@ -96,6 +96,31 @@ TEST(VerilogPreprocessor, DisabledBranchesAreNotRead) {
   }
 }
 
+TEST(VerilogPreprocessor, ConditionExpressions) {
+  struct {
+    const char* condition;
+    bool enabled; // with A and B defined, C not
+  } rows[] = {
+      {"(A)", true},       {"(C)", false},       {"(A && B)", true},         {"(A && C)", false},
+      {"(C || B)", true},  {"(!C)", true},       {"(!(A && B))", false},     {"(C -> A)", true},
+      {"(A -> C)", false}, {"(A <-> C)", false}, {"( (A||C) && !C )", true},
+  };
+  MORVA_ATTR_PREPROCESS_OPTIONS options = defining("A");
+  options.defines.emplace_back("B", std::nullopt);
+  for (const auto& row : rows) {
+    std::string source = std::string("`ifdef ") + row.condition + "\nyes\n`endif\n";
+    MORVA_ATTR_PREPROCESSED result = morva_attr_preprocess("top.v", source, options);
+    EXPECT_EQ(result.output.text.find("yes") != std::string::npos, row.enabled) << row.condition;
+    EXPECT_TRUE(result.notes.empty()) << row.condition;
+  }
+  MORVA_ATTR_SCAN bad = read("`ifdef (A &&)\n`endif\n`ifdef (A\n`endif\n");
+  EXPECT_EQ(bad.notes.size(), 2u) << all_notes(bad);
+  EXPECT_TRUE(noted(bad, "bad condition after `ifdef"));
+  MORVA_ATTR_SCAN deep = read("`ifdef (" + std::string(100000, '!') + "A)\n`endif\n" + "`ifdef " +
+                              std::string(100000, '(') + "\n`endif\n");
+  EXPECT_EQ(deep.notes.size(), 2u) << all_notes(deep);
+}
+
 TEST(VerilogPreprocessor, DirectivesBetweenAttributeAndModuleAreSkipped) {
   std::string source = "(* tovari_attribute = \"KEEP_HIERARCHY = on\" *)\n"
                        "`default_nettype none\n"

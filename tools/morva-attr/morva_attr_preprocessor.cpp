@@ -352,8 +352,16 @@ private:
   }
 
   // The macro name after `ifdef, `ifndef or `elsif: true when it is defined.
+  // SystemVerilog also takes "(EXPRESSION)" of macro names with !, &&, ||, -> and <->.
   bool condition(INPUT& in, std::size_t at, const std::string& directive) {
     skip_blanks(in);
+    if (in.pos < in.text.size() && in.text[in.pos] == '(') {
+      CONDITION_READER reader{in, m_macros};
+      bool value = reader.parenthesized();
+      if (!reader.good && active())
+        note(origin(in, at), "bad condition after `" + directive);
+      return reader.good && value;
+    }
     std::string name = read_identifier(in);
     if (name.empty()) {
       if (active() || directive == "elsif")
@@ -362,6 +370,81 @@ private:
     }
     return m_macros.count(name) != 0;
   }
+
+  // "(EXPRESSION)" after `ifdef, `ifndef or `elsif, read on one line (the reader never
+  // passes a line end): a macro name is true when it is defined. Parentheses and "!" nest
+  // at most 64 deep, so that a hostile line cannot exhaust the stack.
+  struct CONDITION_READER {
+    INPUT& in;
+    const std::unordered_map<std::string, MACRO>& macros;
+    bool good = true;
+    int depth = 0;
+
+    void blanks() {
+      while (in.pos < in.text.size() && is_blank(in.text[in.pos]))
+        ++in.pos;
+    }
+    bool take(std::string_view word) {
+      blanks();
+      if (in.text.compare(in.pos, word.size(), word) != 0)
+        return false;
+      in.pos += word.size();
+      return true;
+    }
+    bool parenthesized() {
+      if (!take("(") || ++depth > 64)
+        return good = false;
+      bool value = equivalence();
+      if (!take(")"))
+        good = false;
+      --depth;
+      return value;
+    }
+    bool equivalence() {
+      bool value = implication();
+      while (good && take("<->"))
+        value = value == implication();
+      return value;
+    }
+    bool implication() {
+      bool value = disjunction();
+      while (good && take("->")) {
+        bool right = disjunction(); // read even when the left side decides
+        value = !value || right;
+      }
+      return value;
+    }
+    bool disjunction() {
+      bool value = conjunction();
+      while (good && take("||"))
+        value = conjunction() || value;
+      return value;
+    }
+    bool conjunction() {
+      bool value = primary();
+      while (good && take("&&"))
+        value = primary() && value;
+      return value;
+    }
+    bool primary() {
+      blanks();
+      if (take("!")) {
+        if (++depth > 64)
+          return good = false;
+        bool value = !primary();
+        --depth;
+        return value;
+      }
+      if (in.pos < in.text.size() && in.text[in.pos] == '(')
+        return parenthesized();
+      std::size_t begin = in.pos;
+      if (in.pos < in.text.size() && is_identifier_start(in.text[in.pos]))
+        in.pos = end_of_identifier(in.text, in.pos);
+      if (begin == in.pos)
+        return good = false;
+      return macros.count(std::string(in.text.substr(begin, in.pos - begin))) != 0;
+    }
+  };
 
   // The conditional an `elsif, `else or `endif belongs to: one opened in the same input.
   CONDITIONAL* innermost(INPUT& in, std::size_t at, const std::string& directive) {
