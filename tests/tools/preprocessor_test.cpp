@@ -119,6 +119,8 @@ TEST(VerilogPreprocessor, ConditionExpressions) {
   MORVA_ATTR_SCAN deep = read("`ifdef (" + std::string(100000, '!') + "A)\n`endif\n" + "`ifdef " +
                               std::string(100000, '(') + "\n`endif\n");
   EXPECT_EQ(deep.notes.size(), 2u) << all_notes(deep);
+  EXPECT_EQ(preprocessed("`ifndef (A ||) text\nnot this\n`else\nnor this\n`endif\n").find("this"),
+            std::string::npos);
 }
 
 TEST(VerilogPreprocessor, DirectivesBetweenAttributeAndModuleAreSkipped) {

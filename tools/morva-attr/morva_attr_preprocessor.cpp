@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -321,17 +322,18 @@ private:
   // `ifdef, `ifndef, `elsif, `else and `endif, read in enabled and disabled text alike.
   bool conditional(INPUT& in, std::size_t at, const std::string& name) {
     if (name == "ifdef" || name == "ifndef") {
-      bool defined = condition(in, at, name);
+      std::optional<bool> defined = condition(in, at, name);
       bool parent = active();
-      bool on = parent && defined == (name == "ifdef");
-      m_conditionals.push_back(CONDITIONAL{parent, on, on, false, origin(in, at), name});
+      bool on = parent && defined && *defined == (name == "ifdef");
+      bool taken = on || !defined; // an unreadable condition leaves the `else out too
+      m_conditionals.push_back(CONDITIONAL{parent, taken, on, false, origin(in, at), name});
     } else if (name == "elsif") {
-      bool defined = condition(in, at, name);
+      std::optional<bool> defined = condition(in, at, name);
       if (CONDITIONAL* open = innermost(in, at, name)) {
         if (open->seen_else)
           note(origin(in, at), "`elsif after `else");
-        open->active = open->parent_active && !open->taken && defined;
-        open->taken = open->taken || open->active;
+        open->active = open->parent_active && !open->taken && defined.value_or(false);
+        open->taken = open->taken || open->active || !defined;
       }
     } else if (name == "else") {
       if (CONDITIONAL* open = innermost(in, at, name)) {
@@ -353,20 +355,25 @@ private:
 
   // The macro name after `ifdef, `ifndef or `elsif: true when it is defined.
   // SystemVerilog also takes "(EXPRESSION)" of macro names with !, &&, ||, -> and <->.
-  bool condition(INPUT& in, std::size_t at, const std::string& directive) {
+  // A condition that cannot be read is noted and gives nothing: neither branch of an
+  // `ifdef or `ifndef is then taken, and the rest of its line is passed over.
+  std::optional<bool> condition(INPUT& in, std::size_t at, const std::string& directive) {
     skip_blanks(in);
     if (in.pos < in.text.size() && in.text[in.pos] == '(') {
       CONDITION_READER reader{in, m_macros};
       bool value = reader.parenthesized();
-      if (!reader.good && active())
+      if (reader.good)
+        return value;
+      if (active())
         note(origin(in, at), "bad condition after `" + directive);
-      return reader.good && value;
+      skip_line(in);
+      return std::nullopt;
     }
     std::string name = read_identifier(in);
     if (name.empty()) {
-      if (active() || directive == "elsif")
+      if (active())
         note(origin(in, at), "`" + directive + " needs a macro name");
-      return false;
+      return std::nullopt;
     }
     return m_macros.count(name) != 0;
   }
