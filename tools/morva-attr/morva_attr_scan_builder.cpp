@@ -3,19 +3,6 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_scan_builder.h"
 
-void MORVA_ATTR_SCAN_BUILDER::add_site(MORVA_ATTR_POSITION where, MORVA_ATTR_KIND kind,
-                                       const std::string& entity, const std::string& instance,
-                                       const std::string& text) {
-  MORVA_ATTR_SITE site;
-  site.line = where.line;
-  site.column = where.column;
-  site.kind = kind;
-  site.entity = entity;
-  site.instance = instance;
-  site.text = text;
-  add_site(std::move(site));
-}
-
 void MORVA_ATTR_SCAN_BUILDER::add_site(MORVA_ATTR_SITE site) {
   if (site.file.empty())
     site.file = m_file;

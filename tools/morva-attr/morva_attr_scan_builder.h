@@ -22,9 +22,6 @@ class MORVA_ATTR_SCAN_BUILDER {
 public:
   explicit MORVA_ATTR_SCAN_BUILDER(const std::string& file) : m_file(file) {}
 
-  /// Adds an attribute of the read file whose text starts at `where`.
-  void add_site(MORVA_ATTR_POSITION where, MORVA_ATTR_KIND kind, const std::string& entity,
-                const std::string& instance, const std::string& text);
   /// Adds an attribute whose place the reader filled in; an empty `site.file` is the read
   /// file's.
   void add_site(MORVA_ATTR_SITE site);
