@@ -116,7 +116,7 @@ void BM_preprocess_verilog(benchmark::State& state) {
   options.defines.emplace_back("SYNTHESIS", std::nullopt);
   for (auto _ : state) {
     MORVA_ATTR_PREPROCESSED result = morva_attr_preprocess("bench.v", source, options);
-    benchmark::DoNotOptimize(result.output.text.data());
+    benchmark::DoNotOptimize(result.text().data());
   }
   set_bytes(state, source);
 }

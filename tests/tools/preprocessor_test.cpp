@@ -28,7 +28,7 @@ MORVA_ATTR_PREPROCESS_OPTIONS defining(const std::string& name,
 
 std::string preprocessed(const std::string& source,
                          const MORVA_ATTR_PREPROCESS_OPTIONS& options = {}) {
-  return morva_attr_preprocess("top.v", source, options).output.text;
+  return std::string(morva_attr_preprocess("top.v", source, options).text());
 }
 
 // True when some note's text holds `part`.
@@ -110,7 +110,7 @@ TEST(VerilogPreprocessor, ConditionExpressions) {
   for (const auto& row : rows) {
     std::string source = std::string("`ifdef ") + row.condition + "\nyes\n`endif\n";
     MORVA_ATTR_PREPROCESSED result = morva_attr_preprocess("top.v", source, options);
-    EXPECT_EQ(result.output.text.find("yes") != std::string::npos, row.enabled) << row.condition;
+    EXPECT_EQ(result.text().find("yes") != std::string::npos, row.enabled) << row.condition;
     EXPECT_TRUE(result.notes.empty()) << row.condition;
   }
   MORVA_ATTR_SCAN bad = read("`ifdef (A &&)\n`endif\n`ifdef (A\n`endif\n");
@@ -316,7 +316,7 @@ TEST(VerilogPreprocessor, ExpansionSizeIsBounded) {
               std::to_string(i - 1) + "\n";
   source += "`M40\n(* tovari_attribute = \"A = 1\" *) module m; endmodule\n";
   MORVA_ATTR_PREPROCESSED result = morva_attr_preprocess("top.v", source, {});
-  EXPECT_LE(result.output.text.size(), 2 * MORVA_ATTR_MIN_EXPANSION_BUDGET + source.size());
+  EXPECT_LE(result.text().size(), 2 * MORVA_ATTR_MIN_EXPANSION_BUDGET + source.size());
   MORVA_ATTR_SCAN scan = read(source);
   EXPECT_TRUE(noted(scan, "macro expansions exceed")) << all_notes(scan);
   EXPECT_EQ(scan.sites.size(), 1u);

@@ -866,6 +866,13 @@ private:
 MORVA_ATTR_PREPROCESSED morva_attr_preprocess(const std::string& file, std::string_view source,
                                               const MORVA_ATTR_PREPROCESS_OPTIONS& options) {
   MORVA_ATTR_PREPROCESSED result;
+  if (source.find('`') == std::string_view::npos) {
+    std::uint32_t index = result.map.add_file(file, source);
+    result.unchanged = source.data() ? source : std::string_view("", 0);
+    result.segments.push_back(MORVA_ATTR_SEGMENT{0, MORVA_ATTR_ORIGIN{index, 0, -1}});
+    return result;
+  }
   PREPROCESSOR(options, result, source.size()).run(file, source);
+  result.segments = std::move(result.output.segments);
   return result;
 }

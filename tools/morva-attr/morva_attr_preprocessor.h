@@ -21,10 +21,22 @@ struct MORVA_ATTR_PREPROCESS_NOTE {
 };
 
 /// The preprocessed text of a source with the places of its characters.
+///
+/// Invariant: `segments` maps every byte of text(). A source without any backquote has
+/// nothing to preprocess and is read as it stands, without a copy: `output` stays empty and
+/// `unchanged` views the source (the caller's, which must outlive this). Holds no view into
+/// itself, so it may be moved.
 struct MORVA_ATTR_PREPROCESSED {
   MORVA_ATTR_SOURCE_MAP map;                     ///< files and expansions
-  MORVA_ATTR_SPELLED output;                     ///< the text the parser reads
+  MORVA_ATTR_SPELLED output;                     ///< the text put out, when one was made
+  std::string_view unchanged;                    ///< the source, when it is read as it stands
+  std::vector<MORVA_ATTR_SEGMENT> segments;      ///< where each byte of text() stands
   std::vector<MORVA_ATTR_PREPROCESS_NOTE> notes; ///< faults, in the order they were met
+
+  /// The text the parser reads.
+  std::string_view text() const {
+    return unchanged.data() ? unchanged : std::string_view(output.text);
+  }
 };
 
 /// Nesting of includes beyond which an `include is refused (a file that includes itself

@@ -13,20 +13,42 @@ bool continues(const MORVA_ATTR_SEGMENT& last, std::size_t length, MORVA_ATTR_OR
          last.origin.offset + length == origin.offset;
 }
 
-const std::vector<std::size_t>& line_starts_of(const MORVA_ATTR_MAPPED_FILE& file) {
-  if (file.line_starts.empty()) {
-    file.line_starts.push_back(0);
-    const char* begin = file.text.data();
-    const char* end = begin + file.text.size();
-    for (const char* p = begin; p < end;) {
-      const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-      if (!hit)
-        break;
-      p = static_cast<const char*>(hit) + 1;
-      file.line_starts.push_back(static_cast<std::size_t>(p - begin));
-    }
+// Line ends in bytes [begin, end) of `text` and the offset just after the last of them
+// (`begin` when none).
+std::pair<std::size_t, std::size_t> line_ends(std::string_view text, std::size_t begin,
+                                              std::size_t end) {
+  std::size_t count = 0;
+  std::size_t after_last = begin;
+  const char* base = text.data();
+  for (const char* p = base + begin; p < base + end;) {
+    const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(base + end - p));
+    if (!hit)
+      break;
+    p = static_cast<const char*>(hit) + 1;
+    ++count;
+    after_last = static_cast<std::size_t>(p - base);
   }
-  return file.line_starts;
+  return {count, after_last};
+}
+
+// The 0-based line of byte `offset` of `file` and the offset where that line starts.
+std::pair<std::size_t, std::size_t> line_of(const MORVA_ATTR_MAPPED_FILE& file,
+                                            std::size_t offset) {
+  std::vector<MORVA_ATTR_MAPPED_FILE::BLOCK_MARK>& blocks = file.blocks;
+  std::size_t block = offset / MORVA_ATTR_LINE_BLOCK;
+  if (blocks.empty())
+    blocks.push_back({0, 0});
+  while (blocks.size() <= block) {
+    std::size_t begin = (blocks.size() - 1) * MORVA_ATTR_LINE_BLOCK;
+    std::size_t end = std::min(begin + MORVA_ATTR_LINE_BLOCK, file.text.size());
+    auto [count, after_last] = line_ends(file.text, begin, end);
+    const MORVA_ATTR_MAPPED_FILE::BLOCK_MARK& last = blocks.back();
+    blocks.push_back({last.lines_before + count, count ? after_last : last.line_start});
+  }
+  const MORVA_ATTR_MAPPED_FILE::BLOCK_MARK& mark = blocks[block];
+  std::size_t begin = block * MORVA_ATTR_LINE_BLOCK;
+  auto [count, after_last] = line_ends(file.text, begin, offset);
+  return {mark.lines_before + count, count ? after_last : mark.line_start};
 }
 
 // Line numbers saturate rather than wrap on absurd `line values or files.
@@ -124,25 +146,17 @@ void MORVA_ATTR_SOURCE_MAP::add_line_mark(std::uint32_t file, std::size_t offset
 
 MORVA_ATTR_PLACE MORVA_ATTR_SOURCE_MAP::place(MORVA_ATTR_ORIGIN origin) const {
   const MORVA_ATTR_MAPPED_FILE& file = *m_files[origin.file];
-  const std::vector<std::size_t>& starts = line_starts_of(file);
-  std::size_t index =
-      static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), origin.offset) -
-                               starts.begin()) -
-      1;
-  MORVA_ATTR_PLACE place{file.name, clamp_to_int(index + 1),
-                         clamp_to_int(origin.offset - starts[index] + 1)};
-  auto mark = std::upper_bound(file.marks.begin(), file.marks.end(), origin.offset,
-                               [](std::size_t offset, const MORVA_ATTR_MAPPED_FILE::LINE_MARK& m) {
-                                 return offset < m.offset;
-                               });
+  std::size_t offset = std::min(origin.offset, file.text.size());
+  auto [line, start] = line_of(file, offset);
+  MORVA_ATTR_PLACE place{file.name, clamp_to_int(line + 1), clamp_to_int(offset - start + 1)};
+  auto mark = std::upper_bound(
+      file.marks.begin(), file.marks.end(), offset,
+      [](std::size_t at, const MORVA_ATTR_MAPPED_FILE::LINE_MARK& m) { return at < m.offset; });
   if (mark != file.marks.begin()) {
     --mark;
-    std::size_t mark_index =
-        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), mark->offset) -
-                                 starts.begin()) -
-        1;
+    std::size_t mark_line = line_of(file, mark->offset).first;
     place.file = mark->name;
-    place.line = clamp_to_int(static_cast<std::size_t>(mark->line) + (index - mark_index));
+    place.line = clamp_to_int(static_cast<std::size_t>(mark->line) + (line - mark_line));
   }
   return place;
 }

@@ -66,9 +66,19 @@ struct MORVA_ATTR_MAPPED_FILE {
     std::string name;       ///< the file name it is reported under
   };
   std::vector<LINE_MARK> marks; ///< in offset order
-  /// Byte offsets of each line's start, built on first use.
-  mutable std::vector<std::size_t> line_starts;
+  /// At the start of each block of MORVA_ATTR_LINE_BLOCK bytes: how many lines end before
+  /// it and where the line holding it starts. Built on first use as far as it is needed;
+  /// a place is then found by reading at most one block (a table of every line's start
+  /// would take 8 bytes per line of a file).
+  struct BLOCK_MARK {
+    std::size_t lines_before = 0; ///< line ends before the block
+    std::size_t line_start = 0;   ///< start of the line that holds the block's first byte
+  };
+  mutable std::vector<BLOCK_MARK> blocks; ///< one per block read so far
 };
+
+/// Block size of MORVA_ATTR_MAPPED_FILE::blocks.
+inline constexpr std::size_t MORVA_ATTR_LINE_BLOCK = 1024;
 
 /// A macro expansion: which macro and where it was used.
 struct MORVA_ATTR_EXPANSION {

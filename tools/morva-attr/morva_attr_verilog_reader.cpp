@@ -373,7 +373,7 @@ public:
   VERILOG_READER(const std::string& file, std::string_view source,
                  const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess)
       : m_scan(file), m_pre(morva_attr_preprocess(file, source, preprocess)),
-        m_lexer(m_pre.output.text, m_notes) {
+        m_lexer(m_pre.text(), m_notes) {
     for (const MORVA_ATTR_PREPROCESS_NOTE& note : m_pre.notes) {
       MORVA_ATTR_PLACE place = m_pre.map.place(note.where);
       m_preprocessor_notes.push_back(
@@ -414,13 +414,13 @@ private:
   }
 
   MORVA_ATTR_ORIGIN origin(std::size_t offset) const {
-    const std::string& text = m_pre.output.text;
-    return morva_attr_origin_at(m_pre.output.segments,
+    std::string_view text = m_pre.text();
+    return morva_attr_origin_at(m_pre.segments,
                                 std::min(offset, text.empty() ? 0 : text.size() - 1));
   }
 
   void add_note(std::size_t offset, const std::string& text) {
-    if (m_pre.output.text.empty())
+    if (m_pre.text().empty())
       return m_scan.add_note(MORVA_ATTR_POSITION{}, text);
     m_scan.add_note(m_pre.map.place(origin(offset)), text);
   }
@@ -534,7 +534,7 @@ private:
       const VBREAK& run = value.breaks[b];
       std::size_t end = b + 1 < value.breaks.size() ? value.breaks[b + 1].index : value.text.size();
       if (end > run.index)
-        morva_attr_append_origins(m_pre.output.segments, run.offset, run.offset + (end - run.index),
+        morva_attr_append_origins(m_pre.segments, run.offset, run.offset + (end - run.index),
                                   origins);
     }
     MORVA_ATTR_ORIGIN first = origins.empty() ? origin(value.body) : origins.front();
