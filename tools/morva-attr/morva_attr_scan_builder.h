@@ -30,6 +30,10 @@ public:
   /// Adds a remark at `where`, which may be in another file (an included one).
   void add_note(const MORVA_ATTR_PLACE& where, const std::string& text);
 
+  /// How many sites were added so far.
+  std::size_t site_count() const { return m_scan.sites.size(); }
+  /// The site added as number `index` (0-based), to complete it.
+  MORVA_ATTR_SITE& site(std::size_t index) { return m_scan.sites[index]; }
   /// The name of the read file.
   const std::string& file() const { return m_file; }
   /// The collected results (moved out).

@@ -352,25 +352,23 @@ public:
       else
         token = m_lexer.next();
     }
-    MORVA_ATTR_SCAN scan = m_scan.take();
-    for (MORVA_ATTR_SITE& site : scan.sites) {
-      auto found = m_instance_types.find(instance_key(site.entity, site.instance));
-      if (site.kind == MORVA_ATTR_KIND::INSTANCE && found != m_instance_types.end())
-        site.module_type = found->second;
-    }
-    return scan;
+    return m_scan.take();
   }
 
 private:
-  // Labels and entity names compare without case (extended identifiers keep theirs).
-  static std::string instance_key(const std::string& entity, const std::string& label) {
+  // A new design unit of entity `entity` begins; the labels of the last one are done.
+  void enter_unit(const std::string& entity) {
+    m_entity = entity;
+    m_labelled_sites.clear();
+  }
+
+  // Labels compare without case (extended identifiers keep theirs).
+  static std::string label_key(const std::string& label) {
+    if (!label.empty() && label[0] == '\\')
+      return label;
     std::string key;
-    for (char c : entity)
-      key += lower_char(c);
-    key += '\n';
-    bool extended = !label.empty() && label[0] == '\\';
     for (char c : label)
-      key += extended ? c : lower_char(c);
+      key += lower_char(c);
     return key;
   }
 
@@ -399,8 +397,12 @@ private:
       type = token.text;
       token = m_lexer.next();
     }
-    if (keyword || is_word(token, "port") || is_word(token, "generic"))
-      m_instance_types[instance_key(m_entity, label.text)] = type;
+    if (keyword || is_word(token, "port") || is_word(token, "generic")) {
+      auto wanted = m_labelled_sites.find(label_key(label.text));
+      if (wanted != m_labelled_sites.end())
+        for (std::size_t index : wanted->second)
+          m_scan.site(index).module_type = type;
+    }
     return token;
   }
 
@@ -412,7 +414,7 @@ private:
       return name;
     TOKEN token = m_lexer.next();
     if (is_word(token, "is"))
-      m_entity = name.text;
+      enter_unit(name.text);
     return token;
   }
 
@@ -429,7 +431,7 @@ private:
       return name;
     token = m_lexer.next();
     if (is_word(token, "is"))
-      m_entity = name.text;
+      enter_unit(name.text);
     return token;
   }
 
@@ -536,7 +538,10 @@ private:
         site.kind = on_entity ? MORVA_ATTR_KIND::ENTITY : MORVA_ATTR_KIND::INSTANCE;
         site.entity = on_entity ? named.name : m_entity;
         site.instance = on_entity ? "" : named.name;
+        std::size_t index = m_scan.site_count();
         m_scan.add_site(std::move(site));
+        if (!on_entity && m_scan.site_count() > index)
+          m_labelled_sites[label_key(named.name)].push_back(index);
       }
     }
   }
@@ -544,8 +549,10 @@ private:
   MORVA_ATTR_SCAN_BUILDER m_scan;
   VHDL_LEXER m_lexer;
   std::string m_entity; // the entity of the unit being read
-  // What each label instantiates, by instance_key(entity, label).
-  std::unordered_map<std::string, std::string> m_instance_types;
+  // The label attributes of the architecture being read, by label_key: the instance
+  // statements of its body tell them what they instantiate. (Attribute specifications
+  // stand in the declarative part, before the statements.)
+  std::unordered_map<std::string, std::vector<std::size_t>> m_labelled_sites;
 };
 
 } // namespace
