@@ -8,6 +8,7 @@
 #include "morva_attr_preprocessor.h"
 
 #include "morva_attr_input.h"
+#include "morva_attr_verilog_chars.h"
 
 #include <algorithm>
 #include <array>
@@ -18,14 +19,6 @@
 #include <unordered_set>
 
 namespace {
-
-bool is_identifier_start(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-
-bool is_identifier_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-}
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -80,7 +73,7 @@ std::size_t end_of_comment(std::string_view text, std::size_t at) {
 }
 
 std::size_t end_of_identifier(std::string_view text, std::size_t at) {
-  while (at < text.size() && is_identifier_char(text[at]))
+  while (at < text.size() && morva_attr_is_identifier_char(text[at]))
     ++at;
   return at;
 }
@@ -168,6 +161,7 @@ public:
 
   void run(const std::string& file, std::string_view source) {
     define_from_command_line();
+    m_result.output.text.reserve(source.size() + source.size() / 8);
     std::uint32_t index = m_result.map.add_file(file, source);
     read_file(index, folder_of(file));
   }
@@ -271,7 +265,7 @@ private:
 
   std::string read_identifier(INPUT& in) {
     std::size_t begin = in.pos;
-    if (in.pos < in.text.size() && is_identifier_start(in.text[in.pos]))
+    if (in.pos < in.text.size() && morva_attr_is_identifier_start(in.text[in.pos]))
       in.pos = end_of_identifier(in.text, in.pos);
     return std::string(in.text.substr(begin, in.pos - begin));
   }
@@ -445,7 +439,7 @@ private:
       if (in.pos < in.text.size() && in.text[in.pos] == '(')
         return parenthesized();
       std::size_t begin = in.pos;
-      if (in.pos < in.text.size() && is_identifier_start(in.text[in.pos]))
+      if (in.pos < in.text.size() && morva_attr_is_identifier_start(in.text[in.pos]))
         in.pos = end_of_identifier(in.text, in.pos);
       if (begin == in.pos)
         return good = false;
@@ -816,7 +810,7 @@ private:
         replace(i, i + 4, "\\\"");
       } else if (c == '`') {
         i = end_of_identifier(body, i + 1);
-      } else if (is_identifier_start(c)) {
+      } else if (morva_attr_is_identifier_start(c)) {
         std::size_t end = end_of_identifier(body, i);
         std::size_t formal = formal_index(macro, body.substr(i, end - i));
         if (formal < macro.formals.size()) {

@@ -45,10 +45,13 @@ std::pair<std::size_t, std::size_t> line_of(const MORVA_ATTR_MAPPED_FILE& file,
     const MORVA_ATTR_MAPPED_FILE::BLOCK_MARK& last = blocks.back();
     blocks.push_back({last.lines_before + count, count ? after_last : last.line_start});
   }
-  const MORVA_ATTR_MAPPED_FILE::BLOCK_MARK& mark = blocks[block];
-  std::size_t begin = block * MORVA_ATTR_LINE_BLOCK;
-  auto [count, after_last] = line_ends(file.text, begin, offset);
-  return {mark.lines_before + count, count ? after_last : mark.line_start};
+  MORVA_ATTR_MAPPED_FILE::LAST_PLACE from{block * MORVA_ATTR_LINE_BLOCK, blocks[block].lines_before,
+                                          blocks[block].line_start};
+  if (file.last.offset <= offset && file.last.offset > from.offset)
+    from = file.last;
+  auto [count, after_last] = line_ends(file.text, from.offset, offset);
+  file.last = {offset, from.lines_before + count, count ? after_last : from.line_start};
+  return {file.last.lines_before, file.last.line_start};
 }
 
 // Line numbers saturate rather than wrap on absurd `line values or files.

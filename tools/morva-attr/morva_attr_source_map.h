@@ -75,6 +75,14 @@ struct MORVA_ATTR_MAPPED_FILE {
     std::size_t line_start = 0;   ///< start of the line that holds the block's first byte
   };
   mutable std::vector<BLOCK_MARK> blocks; ///< one per block read so far
+  /// The last place found (its offset, line ends before it, start of its line): places are
+  /// mostly asked for in source order, and the next one is counted on from there.
+  struct LAST_PLACE {
+    std::size_t offset = 0;       ///< byte asked for
+    std::size_t lines_before = 0; ///< line ends before it
+    std::size_t line_start = 0;   ///< start of its line
+  };
+  mutable LAST_PLACE last; ///< see LAST_PLACE
 };
 
 /// Block size of MORVA_ATTR_MAPPED_FILE::blocks.

@@ -11,6 +11,7 @@
 #include "morva_attr_cursor.h"
 #include "morva_attr_preprocessor.h"
 #include "morva_attr_scan_builder.h"
+#include "morva_attr_verilog_chars.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,14 +54,6 @@ struct VNOTE {
   std::size_t offset = 0;
   std::string text;
 };
-
-bool is_identifier_start(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-
-bool is_identifier_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-}
 
 bool is_octal(char c) {
   return c >= '0' && c <= '7';
@@ -125,7 +118,7 @@ public:
     char c = m_cursor.peek();
     if (c == '"')
       read_string(token);
-    else if (is_identifier_start(c))
+    else if (morva_attr_is_identifier_start(c))
       read_identifier(token);
     else if (c == '\\')
       read_escaped_identifier(token);
@@ -171,7 +164,7 @@ private:
   void read_identifier(VTOKEN& token) {
     token.kind = VTOKEN_KIND::IDENTIFIER;
     std::size_t begin = m_cursor.offset();
-    while (is_identifier_char(m_cursor.peek()))
+    while (morva_attr_is_identifier_char(m_cursor.peek()))
       m_cursor.take();
     token.text = std::string(m_cursor.since(begin));
   }
@@ -193,7 +186,7 @@ private:
     token.kind = VTOKEN_KIND::OTHER;
     std::size_t begin = m_cursor.offset();
     m_cursor.take();
-    while (is_identifier_char(m_cursor.peek()))
+    while (morva_attr_is_identifier_char(m_cursor.peek()))
       m_cursor.take();
     token.text = std::string(m_cursor.since(begin));
   }
