@@ -117,6 +117,16 @@ TEST_F(CommandFiles, OptionsAndSourcesAreReadRelativeToTheFile) {
   EXPECT_EQ(line.options.inputs[3].value, "KEEP_HIERARCHY=on");
 }
 
+TEST_F(CommandFiles, QuotesAndBackslashesKeepStringMacroValues) {
+  std::string file =
+      write("defs.f", "+define+TEXT=\\\"-name\\ X\\\" \"-DNOTE=\\\"two words\\\"\"\n");
+  MORVA_ATTR_COMMAND_LINE line = parse({"-f", file, "a.v"});
+  ASSERT_EQ(line.error, "");
+  ASSERT_EQ(line.options.preprocess.defines.size(), 2u);
+  EXPECT_EQ(line.options.preprocess.defines[0].second, "\"-name X\"");
+  EXPECT_EQ(line.options.preprocess.defines[1].second, "\"two words\"");
+}
+
 TEST_F(CommandFiles, ACycleAndTooDeepNestingAreRefused) {
   std::string loop = write("a.f", "-f b.f\n");
   write("b.f", "-f a.f\n");

@@ -13,7 +13,8 @@
 
 namespace {
 
-// Splits a command file into its arguments.
+// Splits a command file into its arguments. A backslash takes the next character as it
+// is, in quotes too ("\"" for a quote in a quoted argument).
 std::vector<std::string> split_command_file(const std::string& text) {
   std::vector<std::string> words;
   std::size_t i = 0;
@@ -28,11 +29,16 @@ std::vector<std::string> split_command_file(const std::string& text) {
       std::string word;
       while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) {
         if (text[i] == '"') {
-          std::size_t end = text.find('"', i + 1);
-          if (end == std::string::npos)
-            end = text.size();
-          word.append(text, i + 1, end - i - 1);
-          i = std::min(end + 1, text.size());
+          ++i;
+          while (i < text.size() && text[i] != '"') {
+            if (text[i] == '\\' && i + 1 < text.size())
+              ++i;
+            word += text[i++];
+          }
+          i = std::min(i + 1, text.size());
+        } else if (text[i] == '\\' && i + 1 < text.size()) {
+          word += text[i + 1];
+          i += 2;
         } else {
           word += text[i++];
         }
