@@ -261,6 +261,30 @@ TEST(VerilogPreprocessor, LineDirectiveRenumbers) {
   EXPECT_EQ(preprocessed("`__LINE__ `__FILE__"), "1 \"top.v\"");
 }
 
+// Each decoded character stands where the source spells it: an escape at its backslash,
+// the characters after it further on, a line continuation's next line on that line.
+TEST(VerilogPreprocessor, PlacesOfTextCharactersFollowTheSource) {
+  std::string source = "module top;\n"
+                       "  (* tovari_attribute = \"-to \\\"q\\\" \\x41\\101 \\\n"
+                       "B\" *) sub u1 ();\n"
+                       "endmodule\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 1u);
+  const MORVA_ATTR_SITE& site = scan.sites[0];
+  ASSERT_EQ(site.text, "-to \"q\" AA B");
+  std::size_t first = source.find("-to ");
+  std::vector<std::size_t> spelled = {first,      first + 1,  first + 2,  first + 3,
+                                      first + 4,  first + 6,  first + 7,  first + 9,
+                                      first + 10, first + 14, first + 18, source.find("B\"")};
+  ASSERT_EQ(spelled.size(), site.text.size());
+  for (std::size_t i = 0; i < spelled.size(); ++i) {
+    std::pair<int, int> want = position_of(source, source.substr(spelled[i]));
+    MORVA_ATTR_PLACE got = site.place_of(i);
+    EXPECT_EQ(got.line, want.first) << "character " << i;
+    EXPECT_EQ(got.column, want.second) << "character " << i;
+  }
+}
+
 //------------------------------------------------------------------------------
 // Faults: a note at the directive, reading goes on
 //------------------------------------------------------------------------------
