@@ -342,7 +342,7 @@ TEST(VerilogPreprocessor, ExpansionSizeIsBounded) {
   MORVA_ATTR_PREPROCESSED result = morva_attr_preprocess("top.v", source, {});
   EXPECT_LE(result.text().size(), 2 * MORVA_ATTR_MIN_EXPANSION_BUDGET + source.size());
   MORVA_ATTR_SCAN scan = read(source);
-  EXPECT_TRUE(noted(scan, "macro expansions exceed")) << all_notes(scan);
+  EXPECT_TRUE(noted(scan, "macro expansions and repeated includes exceed")) << all_notes(scan);
   EXPECT_EQ(scan.sites.size(), 1u);
 }
 
@@ -426,6 +426,20 @@ TEST_F(VerilogInclude, UnterminatedConditionalInAHeaderIsClosedAtItsEnd) {
   ASSERT_EQ(scan.notes.size(), 1u) << all_notes(scan);
   EXPECT_EQ(scan.notes[0].file, (m_dir / "rtl" / "open.vh").string());
   EXPECT_NE(scan.notes[0].text.find("`ifdef without `endif"), std::string::npos);
+}
+
+TEST_F(VerilogInclude, RepeatedIncludesAreBounded) {
+  write("rtl/part.vh", "wire [7:0] w; // " + std::string(1000, 'x') + "\n");
+  std::string top;
+  for (int i = 0; i < 20000; ++i)
+    top += "`include \"part.vh\"\n";
+  std::string path = write("rtl/top.v", top);
+  MORVA_ATTR_PREPROCESSED result = morva_attr_preprocess(path, top, {});
+  EXPECT_LE(result.text().size(), 2 * MORVA_ATTR_EXPANSION_FACTOR * (top.size() + 1100));
+  std::size_t bounded = 0;
+  for (const MORVA_ATTR_PREPROCESS_NOTE& note : result.notes)
+    bounded += note.text.find("repeated includes exceed") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(bounded, 1u);
 }
 
 TEST_F(VerilogInclude, HugeFileIsNotRead) {

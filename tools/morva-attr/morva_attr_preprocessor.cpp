@@ -155,9 +155,7 @@ class PREPROCESSOR {
 public:
   PREPROCESSOR(const MORVA_ATTR_PREPROCESS_OPTIONS& options, MORVA_ATTR_PREPROCESSED& result,
                std::size_t source_size)
-      : m_options(options), m_result(result),
-        m_budget(
-            std::max(MORVA_ATTR_MIN_EXPANSION_BUDGET, source_size * MORVA_ATTR_EXPANSION_FACTOR)) {}
+      : m_options(options), m_result(result), m_input_bytes(source_size) {}
 
   void run(const std::string& file, std::string_view source) {
     define_from_command_line();
@@ -592,23 +590,63 @@ private:
       note(origin(in, at), "include file \"" + name + "\" not found");
       return;
     }
+    std::optional<std::uint32_t> index = included_file(path, at, in);
+    if (!index)
+      return;
+    // Reading a file again (an unguarded header included many times) puts out its text
+    // again: that counts against the expansion budget like a macro's.
+    std::size_t size = m_result.map.file(*index).text.size();
+    if (over_budget(in, at, size, "\"" + name + "\" is not read"))
+      return;
+    ++m_include_depth;
+    read_file(*index, folder_of(path));
+    --m_include_depth;
+  }
+
+  // The map's index of included file `path`, read on its first include only; nothing when
+  // it cannot be read or is too large (noted).
+  std::optional<std::uint32_t> included_file(const std::string& path, std::size_t at,
+                                             const INPUT& in) {
+    auto known = m_included.find(path);
+    if (known != m_included.end())
+      return known->second;
     std::error_code code;
     std::uintmax_t size = std::filesystem::file_size(path, code);
     if (!code && size > MORVA_ATTR_MAX_INCLUDE_SIZE) {
       note(origin(in, at), "include file " + path + " holds more than " +
                                std::to_string(MORVA_ATTR_MAX_INCLUDE_SIZE) +
                                " bytes; it is not read");
-      return;
+      return std::nullopt;
     }
     MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(path);
     if (!text.ok) {
       note(origin(in, at), "include file " + text.error);
-      return;
+      return std::nullopt;
     }
+    m_input_bytes += text.text.size();
     std::uint32_t index = m_result.map.add_file(path, {}, std::move(text.text));
-    ++m_include_depth;
-    read_file(index, folder_of(path));
-    --m_include_depth;
+    m_included.emplace(path, index);
+    return index;
+  }
+
+  // The bytes all expansions and repeated includes of one source may put out: a multiple
+  // of the input read (the source and each included file once).
+  std::size_t budget() const {
+    return std::max(MORVA_ATTR_MIN_EXPANSION_BUDGET, m_input_bytes * MORVA_ATTR_EXPANSION_FACTOR);
+  }
+
+  // Counts `size` more bytes against the budget; true (noted once, with `what` left out)
+  // when the budget is spent.
+  bool over_budget(const INPUT& in, std::size_t at, std::size_t size, const std::string& what) {
+    if (m_expanded > budget())
+      return true;
+    m_expanded += size;
+    if (m_expanded <= budget())
+      return false;
+    note(origin(in, at), "macro expansions and repeated includes exceed " +
+                             std::to_string(budget()) + " bytes; " + what +
+                             ", nor anything after it");
+    return true;
   }
 
   std::string find_include(const std::string& name, const std::string& folder) const {
@@ -684,12 +722,8 @@ private:
     MORVA_ATTR_SPELLED expansion;
     std::int32_t id = m_result.map.add_expansion(name, origin(in, at));
     substitute(macro, in, actuals, id, expansion);
-    if (m_expanded > m_budget)
+    if (over_budget(in, at, expansion.text.size(), "`" + name + " is not expanded"))
       return;
-    m_expanded += expansion.text.size();
-    if (m_expanded > m_budget)
-      return note(origin(in, at), "macro expansions exceed " + std::to_string(m_budget) +
-                                      " bytes; no further macro is expanded");
     INPUT inner;
     inner.text = expansion.text;
     inner.segments = &expansion.segments;
@@ -851,8 +885,9 @@ private:
   std::vector<CONDITIONAL> m_conditionals;
   std::vector<std::string> m_active; // macros being expanded, outermost first
   int m_include_depth = 0;
-  std::size_t m_expanded = 0; // bytes all expansions produced so far
-  std::size_t m_budget;       // bytes they may produce
+  std::size_t m_expanded = 0;    // bytes expansions and repeated includes put out so far
+  std::size_t m_input_bytes = 0; // bytes of the source and the included files, each once
+  std::unordered_map<std::string, std::uint32_t> m_included; // path -> the map's file
 };
 
 } // namespace

@@ -47,9 +47,11 @@ inline constexpr int MORVA_ATTR_MAX_INCLUDE_DEPTH = 32;
 inline constexpr std::uintmax_t MORVA_ATTR_MAX_INCLUDE_SIZE = std::uintmax_t(1) << 30;
 /// Nesting of macro uses inside macro bodies beyond which a use is not expanded.
 inline constexpr int MORVA_ATTR_MAX_MACRO_NESTING = 64;
-/// The text all macro expansions of one source may produce together: this many times the
-/// size of the files read, and at least MORVA_ATTR_MIN_EXPANSION_BUDGET bytes. Past it no
-/// macro is expanded any more, so that macros doubling each other cannot fill the memory.
+/// The text all macro expansions and repeated includes (a file read again) of one source
+/// may put out together: this many times the size of the files read (each once), and at
+/// least MORVA_ATTR_MIN_EXPANSION_BUDGET bytes. Past it no macro is expanded and no file
+/// included any more, so that macros doubling each other or a header included a million
+/// times cannot fill the memory. An included file is read from disk once per source.
 inline constexpr std::size_t MORVA_ATTR_EXPANSION_FACTOR = 8;
 /// See MORVA_ATTR_EXPANSION_FACTOR.
 inline constexpr std::size_t MORVA_ATTR_MIN_EXPANSION_BUDGET = 1u << 20;
