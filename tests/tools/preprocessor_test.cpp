@@ -136,6 +136,21 @@ TEST(VerilogPreprocessor, DirectivesBetweenAttributeAndModuleAreSkipped) {
   EXPECT_TRUE(scan.notes.empty()) << all_notes(scan);
 }
 
+TEST(VerilogPreprocessor, ProtectedRegionsArePassedOverWhole) {
+  std::string source = "`pragma protect begin_protected\n"
+                       "`pragma protect data_block\n"
+                       "aGVsbG8/*gd29y\"bGQ=(* tovari_attribute = \"X\" *) m u();\n"
+                       "`pragma protect end_protected\n"
+                       "`protected\n/* \" `ifdef\n`endprotected\n"
+                       "(* tovari_attribute = \"A = 1\" *) module m; endmodule\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 1u) << all_notes(scan);
+  EXPECT_EQ(scan.sites[0].text, "A = 1");
+  EXPECT_TRUE(scan.notes.empty()) << all_notes(scan);
+  MORVA_ATTR_SCAN open = read("`pragma protect begin_protected\n/* data\n");
+  EXPECT_TRUE(noted(open, "protected region without its end")) << all_notes(open);
+}
+
 TEST(VerilogPreprocessor, DirectivesInCommentsAndStringsAreText) {
   std::string source = "// `ifdef X\n/* `endif `define Y */\n"
                        "(* tovari_attribute = \"USER_NOTE = `Y\" *) module m; endmodule\n";

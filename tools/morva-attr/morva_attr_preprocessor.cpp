@@ -81,9 +81,9 @@ std::size_t end_of_identifier(std::string_view text, std::size_t at) {
 // Directives that take the rest of their line, which is passed over.
 const std::unordered_set<std::string_view>& line_directives() {
   static const std::unordered_set<std::string_view> names = {
-      "timescale",          "default_nettype",    "unconnected_drive",       "pragma",
-      "begin_keywords",     "default_decay_time", "default_trireg_strength", "uselib",
-      "default_discipline", "default_transition",
+      "timescale",      "default_nettype",    "unconnected_drive",
+      "begin_keywords", "default_decay_time", "default_trireg_strength",
+      "uselib",         "default_discipline", "default_transition",
   };
   return names;
 }
@@ -91,19 +91,31 @@ const std::unordered_set<std::string_view>& line_directives() {
 // Directives without arguments, passed over.
 const std::unordered_set<std::string_view>& bare_directives() {
   static const std::unordered_set<std::string_view> names = {
-      "resetall",          "celldefine",
-      "endcelldefine",     "nounconnected_drive",
-      "end_keywords",      "protect",
-      "endprotect",        "protected",
-      "endprotected",      "delay_mode_distributed",
-      "delay_mode_path",   "delay_mode_unit",
-      "delay_mode_zero",   "accelerate",
-      "noaccelerate",      "autoexpand_vectornets",
-      "expand_vectornets", "noexpand_vectornets",
-      "remove_gatenames",  "noremove_gatenames",
-      "remove_netnames",   "noremove_netnames",
-      "suppress_faults",   "nosuppress_faults",
-      "enable_portfaults", "disable_portfaults",
+      "resetall",
+      "celldefine",
+      "endcelldefine",
+      "nounconnected_drive",
+      "end_keywords",
+      "protect",
+      "endprotect",
+      "endprotected",
+      "delay_mode_distributed",
+      "delay_mode_path",
+      "delay_mode_unit",
+      "delay_mode_zero",
+      "accelerate",
+      "noaccelerate",
+      "autoexpand_vectornets",
+      "expand_vectornets",
+      "noexpand_vectornets",
+      "remove_gatenames",
+      "noremove_gatenames",
+      "remove_netnames",
+      "noremove_netnames",
+      "suppress_faults",
+      "nosuppress_faults",
+      "enable_portfaults",
+      "disable_portfaults",
   };
   return names;
 }
@@ -302,6 +314,8 @@ private:
       line(in, at);
     else if (name == "__FILE__" || name == "__LINE__")
       return builtin(in, at, name);
+    else if (name == "pragma" || name == "protected")
+      protected_region(in, at, name);
     else if (line_directives().count(name))
       skip_line(in);
     else if (!bare_directives().count(name)) {
@@ -309,6 +323,30 @@ private:
       return;
     }
     emit_blank(in, at);
+  }
+
+  // "`pragma protect begin_protected" up to "`pragma protect end_protected", and
+  // "`protected" up to "`endprotected", hold encrypted text, which may look like anything
+  // (a "/*" in it would hide the rest of the file): it is passed over whole. Any other
+  // `pragma takes the rest of its line.
+  void protected_region(INPUT& in, std::size_t at, const std::string& name) {
+    std::size_t line_end = std::min(in.text.find('\n', in.pos), in.text.size());
+    std::string_view line = in.text.substr(in.pos, line_end - in.pos);
+    const char* end_mark = nullptr;
+    if (name == "protected")
+      end_mark = "`endprotected";
+    else if (line.find("begin_protected") != std::string_view::npos)
+      end_mark = "end_protected";
+    in.pos = line_end;
+    if (!end_mark)
+      return;
+    std::size_t end = in.text.find(end_mark, in.pos);
+    if (end == std::string_view::npos) {
+      note(origin(in, at), "protected region without its end; the rest of the file is passed over");
+      in.pos = in.text.size();
+      return;
+    }
+    in.pos = std::min(in.text.find('\n', end), in.text.size());
   }
 
   // `ifdef, `ifndef, `elsif, `else and `endif, read in enabled and disabled text alike.
