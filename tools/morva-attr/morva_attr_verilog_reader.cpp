@@ -473,7 +473,7 @@ private:
       bool ours = name.text == MORVA_ATTR_NAME;
       if (ours && seen) {
         add_note(name.start, "tovari_attribute is given again in this attribute instance; "
-                             "only this last one is checked");
+                             "only the last value is checked");
         out.resize(first_of_instance);
       }
       seen = seen || ours;
