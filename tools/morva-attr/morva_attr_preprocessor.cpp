@@ -7,7 +7,9 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_preprocessor.h"
 
+#include "morva_attr_condition.h"
 #include "morva_attr_input.h"
+#include "morva_attr_macro.h"
 #include "morva_attr_verilog_chars.h"
 
 #include <algorithm>
@@ -19,10 +21,6 @@
 #include <unordered_set>
 
 namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
 
 // Characters where plain text stops: they may open a string, a comment, an escaped
 // identifier or a directive.
@@ -39,41 +37,6 @@ const std::array<bool, 256>& special_characters() {
 std::size_t next_special(std::string_view text, std::size_t at) {
   const std::array<bool, 256>& special = special_characters();
   while (at < text.size() && !special[static_cast<unsigned char>(text[at])])
-    ++at;
-  return at;
-}
-
-// The end of the string literal opening at `at`: after its closing quote, or at the line
-// end or text end that cuts it short (the parser reports that).
-std::size_t end_of_string(std::string_view text, std::size_t at) {
-  for (std::size_t i = at + 1; i < text.size(); ++i) {
-    if (text[i] == '\\')
-      ++i;
-    else if (text[i] == '"')
-      return i + 1;
-    else if (text[i] == '\n')
-      return i;
-  }
-  return text.size();
-}
-
-// The end of the comment opening at `at` ("//" or "/*"), or `at` when none opens there.
-std::size_t end_of_comment(std::string_view text, std::size_t at) {
-  if (at + 1 >= text.size())
-    return at;
-  if (text[at + 1] == '/') {
-    std::size_t end = text.find('\n', at);
-    return end == std::string_view::npos ? text.size() : end;
-  }
-  if (text[at + 1] == '*') {
-    std::size_t end = text.find("*/", at + 2);
-    return end == std::string_view::npos ? text.size() : end + 2;
-  }
-  return at;
-}
-
-std::size_t end_of_identifier(std::string_view text, std::size_t at) {
-  while (at < text.size() && morva_attr_is_identifier_char(text[at]))
     ++at;
   return at;
 }
@@ -125,18 +88,6 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-struct FORMAL {
-  std::string name;
-  bool has_default = false;
-  MORVA_ATTR_SPELLED default_text;
-};
-
-struct MACRO {
-  bool function_like = false;
-  std::vector<FORMAL> formals;
-  MORVA_ATTR_SPELLED body;
-};
-
 // An open `ifdef: whether the text around it is enabled, whether a branch was taken and
 // whether the current branch is.
 struct CONDITIONAL {
@@ -155,12 +106,6 @@ struct INPUT {
   std::string folder; // where its includes are searched first
   std::size_t pos = 0;
   std::size_t conditional_base = 0; // conditionals open before this input began
-};
-
-// A macro argument as written at the use: bytes [begin, end) of the use's input.
-struct ACTUAL {
-  std::size_t begin = 0;
-  std::size_t end = 0;
 };
 
 class PREPROCESSOR {
@@ -203,7 +148,7 @@ private:
     for (const auto& [name, value] : m_options.defines) {
       std::string text = value ? *value : std::string("1");
       std::uint32_t file = m_result.map.add_file("<command line>", {}, text);
-      MACRO macro;
+      MORVA_ATTR_MACRO macro;
       macro.body.append(m_result.map.file(file).text, MORVA_ATTR_ORIGIN{file, 0, -1});
       m_macros[name] = std::move(macro);
     }
@@ -241,10 +186,10 @@ private:
         break;
       switch (text[stop]) {
       case '"':
-        pass(in, end_of_string(text, stop));
+        pass(in, morva_attr_end_of_string(text, stop));
         break;
       case '/':
-        pass(in, std::max(end_of_comment(text, stop), stop + 1));
+        pass(in, std::max(morva_attr_end_of_comment(text, stop), stop + 1));
         break;
       case '\\':
         pass(in, escaped_identifier_end(text, stop));
@@ -269,14 +214,14 @@ private:
   }
 
   void skip_blanks(INPUT& in) {
-    while (in.pos < in.text.size() && is_blank(in.text[in.pos]))
+    while (in.pos < in.text.size() && morva_attr_is_blank(in.text[in.pos]))
       ++in.pos;
   }
 
   std::string read_identifier(INPUT& in) {
     std::size_t begin = in.pos;
     if (in.pos < in.text.size() && morva_attr_is_identifier_start(in.text[in.pos]))
-      in.pos = end_of_identifier(in.text, in.pos);
+      in.pos = morva_attr_end_of_identifier(in.text, in.pos);
     return std::string(in.text.substr(begin, in.pos - begin));
   }
 
@@ -390,9 +335,11 @@ private:
   std::optional<bool> condition(INPUT& in, std::size_t at, const std::string& directive) {
     skip_blanks(in);
     if (in.pos < in.text.size() && in.text[in.pos] == '(') {
-      CONDITION_READER reader{in, m_macros};
-      bool value = reader.parenthesized();
-      if (reader.good)
+      std::optional<bool> value =
+          morva_attr_read_condition(in.text, in.pos, [this](std::string_view name) {
+            return m_macros.count(std::string(name)) != 0;
+          });
+      if (value)
         return value;
       if (active())
         note(origin(in, at), "bad condition after `" + directive);
@@ -408,81 +355,6 @@ private:
     return m_macros.count(name) != 0;
   }
 
-  // "(EXPRESSION)" after `ifdef, `ifndef or `elsif, read on one line (the reader never
-  // passes a line end): a macro name is true when it is defined. Parentheses and "!" nest
-  // at most 64 deep, so that a hostile line cannot exhaust the stack.
-  struct CONDITION_READER {
-    INPUT& in;
-    const std::unordered_map<std::string, MACRO>& macros;
-    bool good = true;
-    int depth = 0;
-
-    void blanks() {
-      while (in.pos < in.text.size() && is_blank(in.text[in.pos]))
-        ++in.pos;
-    }
-    bool take(std::string_view word) {
-      blanks();
-      if (in.text.compare(in.pos, word.size(), word) != 0)
-        return false;
-      in.pos += word.size();
-      return true;
-    }
-    bool parenthesized() {
-      if (!take("(") || ++depth > 64)
-        return good = false;
-      bool value = equivalence();
-      if (!take(")"))
-        good = false;
-      --depth;
-      return value;
-    }
-    bool equivalence() {
-      bool value = implication();
-      while (good && take("<->"))
-        value = value == implication();
-      return value;
-    }
-    bool implication() {
-      bool value = disjunction();
-      while (good && take("->")) {
-        bool right = disjunction(); // read even when the left side decides
-        value = !value || right;
-      }
-      return value;
-    }
-    bool disjunction() {
-      bool value = conjunction();
-      while (good && take("||"))
-        value = conjunction() || value;
-      return value;
-    }
-    bool conjunction() {
-      bool value = primary();
-      while (good && take("&&"))
-        value = primary() && value;
-      return value;
-    }
-    bool primary() {
-      blanks();
-      if (take("!")) {
-        if (++depth > 64)
-          return good = false;
-        bool value = !primary();
-        --depth;
-        return value;
-      }
-      if (in.pos < in.text.size() && in.text[in.pos] == '(')
-        return parenthesized();
-      std::size_t begin = in.pos;
-      if (in.pos < in.text.size() && morva_attr_is_identifier_start(in.text[in.pos]))
-        in.pos = end_of_identifier(in.text, in.pos);
-      if (begin == in.pos)
-        return good = false;
-      return macros.count(std::string(in.text.substr(begin, in.pos - begin))) != 0;
-    }
-  };
-
   // The conditional an `elsif, `else or `endif belongs to: one opened in the same input.
   CONDITIONAL* innermost(INPUT& in, std::size_t at, const std::string& directive) {
     if (m_conditionals.size() <= in.conditional_base) {
@@ -492,7 +364,7 @@ private:
     return &m_conditionals.back();
   }
 
-  // `define NAME[(FORMAL[=DEFAULT], ...)] BODY, the body running to the line end; a
+  // `define NAME[(MORVA_ATTR_FORMAL[=DEFAULT], ...)] BODY, the body running to the line end; a
   // backslash before the line end continues it on the next line.
   void define(INPUT& in, std::size_t at) {
     skip_blanks(in);
@@ -502,7 +374,7 @@ private:
       skip_line(in);
       return;
     }
-    MACRO macro;
+    MORVA_ATTR_MACRO macro;
     if (in.pos < in.text.size() && in.text[in.pos] == '(') {
       macro.function_like = true;
       ++in.pos;
@@ -517,10 +389,10 @@ private:
     m_macros[name] = std::move(macro);
   }
 
-  bool read_formals(INPUT& in, MACRO& macro) {
+  bool read_formals(INPUT& in, MORVA_ATTR_MACRO& macro) {
     for (;;) {
       skip_blanks(in);
-      FORMAL formal;
+      MORVA_ATTR_FORMAL formal;
       formal.name = read_identifier(in);
       skip_blanks(in);
       if (formal.name.empty() && macro.formals.empty() && in.pos < in.text.size() &&
@@ -532,7 +404,7 @@ private:
         return false;
       if (in.text[in.pos] == '=') {
         ++in.pos;
-        ACTUAL value;
+        MORVA_ATTR_ACTUAL value;
         if (!read_argument(in, value))
           return false;
         formal.has_default = true;
@@ -559,13 +431,13 @@ private:
         start = in.pos;
         ++in.pos;
       } else if (c == '"') {
-        in.pos = end_of_string(text, in.pos);
+        in.pos = morva_attr_end_of_string(text, in.pos);
       } else if (c == '/' && in.pos + 1 < text.size() && text[in.pos + 1] == '/') {
         body.append_from(text, *in.segments, start, in.pos);
         skip_line(in);
         start = in.pos;
       } else if (c == '/' && in.pos + 1 < text.size() && text[in.pos + 1] == '*') {
-        in.pos = end_of_comment(text, in.pos);
+        in.pos = morva_attr_end_of_comment(text, in.pos);
       } else {
         ++in.pos;
       }
@@ -579,7 +451,7 @@ private:
     for (std::size_t i = at + 1; i < text.size(); ++i) {
       if (text[i] == '\n')
         return true;
-      if (!is_blank(text[i]))
+      if (!morva_attr_is_blank(text[i]))
         return false;
     }
     return false;
@@ -713,8 +585,9 @@ private:
     std::string number(in.text.substr(digits, in.pos - digits));
     skip_blanks(in);
     std::size_t quote = in.pos;
-    std::size_t end =
-        quote < in.text.size() && in.text[quote] == '"' ? end_of_string(in.text, quote) : quote;
+    std::size_t end = quote < in.text.size() && in.text[quote] == '"'
+                          ? morva_attr_end_of_string(in.text, quote)
+                          : quote;
     bool good = !number.empty() && number.size() < 10 && end > quote + 1 && in.text[end - 1] == '"';
     skip_line(in);
     if (!good) {
@@ -752,14 +625,14 @@ private:
       return note(origin(in, at), "macro uses nested deeper than " +
                                       std::to_string(MORVA_ATTR_MAX_MACRO_NESTING) + "; `" + name +
                                       " is not expanded");
-    const MACRO& macro = found->second;
-    std::vector<ACTUAL> actuals;
+    const MORVA_ATTR_MACRO& macro = found->second;
+    std::vector<MORVA_ATTR_ACTUAL> actuals;
     if (macro.function_like && !read_actuals(in, at, name, actuals))
       return;
     check_actual_count(in, at, name, macro, actuals);
     MORVA_ATTR_SPELLED expansion;
     std::int32_t id = m_result.map.add_expansion(name, origin(in, at));
-    substitute(macro, in, actuals, id, expansion);
+    morva_attr_substitute(macro, in.text, *in.segments, actuals, id, expansion);
     if (over_budget(in, at, expansion.text.size(), "`" + name + " is not expanded"))
       return;
     INPUT inner;
@@ -776,7 +649,7 @@ private:
 
   // "(A, B, ...)" after a function-like macro's name, possibly on a later line.
   bool read_actuals(INPUT& in, std::size_t at, const std::string& name,
-                    std::vector<ACTUAL>& actuals) {
+                    std::vector<MORVA_ATTR_ACTUAL>& actuals) {
     std::size_t open = in.pos;
     while (open < in.text.size() && std::isspace(static_cast<unsigned char>(in.text[open])))
       ++open;
@@ -786,7 +659,7 @@ private:
     }
     in.pos = open + 1;
     for (;;) {
-      ACTUAL actual;
+      MORVA_ATTR_ACTUAL actual;
       if (!read_argument(in, actual)) {
         note(origin(in, at), "unterminated argument list of macro `" + name);
         in.pos = in.text.size();
@@ -800,7 +673,7 @@ private:
 
   // One argument up to the "," or ")" (left at `in.pos`) that ends it at bracket depth 0,
   // blanks around it trimmed; false at the end of the text.
-  bool read_argument(INPUT& in, ACTUAL& actual) {
+  bool read_argument(INPUT& in, MORVA_ATTR_ACTUAL& actual) {
     std::string_view text = in.text;
     int depth = 0;
     std::size_t begin = in.pos;
@@ -811,11 +684,11 @@ private:
         return true;
       }
       if (c == '"') {
-        in.pos = end_of_string(text, in.pos);
+        in.pos = morva_attr_end_of_string(text, in.pos);
         continue;
       }
-      if (c == '/' && end_of_comment(text, in.pos) != in.pos) {
-        in.pos = end_of_comment(text, in.pos);
+      if (c == '/' && morva_attr_end_of_comment(text, in.pos) != in.pos) {
+        in.pos = morva_attr_end_of_comment(text, in.pos);
         continue;
       }
       if (c == '(' || c == '[' || c == '{')
@@ -827,16 +700,17 @@ private:
     return false;
   }
 
-  static ACTUAL trimmed(std::string_view text, std::size_t begin, std::size_t end) {
+  static MORVA_ATTR_ACTUAL trimmed(std::string_view text, std::size_t begin, std::size_t end) {
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
       ++begin;
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
       --end;
-    return ACTUAL{begin, end};
+    return MORVA_ATTR_ACTUAL{begin, end};
   }
 
   void check_actual_count(const INPUT& in, std::size_t at, const std::string& name,
-                          const MACRO& macro, const std::vector<ACTUAL>& actuals) {
+                          const MORVA_ATTR_MACRO& macro,
+                          const std::vector<MORVA_ATTR_ACTUAL>& actuals) {
     bool empty_call =
         macro.formals.empty() && actuals.size() == 1 && actuals[0].begin == actuals[0].end;
     if (actuals.size() > macro.formals.size() && !empty_call)
@@ -850,76 +724,9 @@ private:
     }
   }
 
-  // The body of `macro` with its formals replaced: "``" joins, "`\"" stands for a quote
-  // (with the arguments between two of them replaced too) and "`\\`\"" for an escaped
-  // quote. Body characters keep the place where the body spells them and belong to
-  // expansion `id`; argument characters keep the place of the use.
-  void substitute(const MACRO& macro, const INPUT& in, const std::vector<ACTUAL>& actuals,
-                  std::int32_t id, MORVA_ATTR_SPELLED& out) {
-    std::string_view body = macro.body.text;
-    const std::vector<MORVA_ATTR_SEGMENT>& segments = macro.body.segments;
-    std::size_t run = 0;
-    std::size_t i = 0;
-    auto flush = [&](std::size_t upto) { out.append_from(body, segments, run, upto, id); };
-    auto replace = [&](std::size_t upto, std::size_t resume, std::string_view text) {
-      flush(upto);
-      if (!text.empty()) {
-        MORVA_ATTR_ORIGIN where = morva_attr_origin_at(segments, upto);
-        where.expansion = id;
-        out.append(text, where);
-      }
-      run = i = resume;
-    };
-    while (i < body.size()) {
-      char c = body[i];
-      if (c == '"') {
-        i = end_of_string(body, i);
-      } else if (c == '`' && body.compare(i, 2, "``") == 0) {
-        replace(i, i + 2, "");
-      } else if (c == '`' && body.compare(i, 2, "`\"") == 0) {
-        replace(i, i + 2, "\"");
-      } else if (c == '`' && body.compare(i, 4, "`\\`\"") == 0) {
-        replace(i, i + 4, "\\\"");
-      } else if (c == '`') {
-        i = end_of_identifier(body, i + 1);
-      } else if (morva_attr_is_identifier_start(c)) {
-        std::size_t end = end_of_identifier(body, i);
-        std::size_t formal = formal_index(macro, body.substr(i, end - i));
-        if (formal < macro.formals.size()) {
-          flush(i);
-          append_actual(macro.formals[formal], formal, in, actuals, id, out);
-          run = end;
-        }
-        i = end;
-      } else if (std::isdigit(static_cast<unsigned char>(c))) {
-        i = end_of_identifier(body, i);
-      } else {
-        ++i;
-      }
-    }
-    flush(body.size());
-  }
-
-  static std::size_t formal_index(const MACRO& macro, std::string_view name) {
-    for (std::size_t i = 0; i < macro.formals.size(); ++i)
-      if (macro.formals[i].name == name)
-        return i;
-    return macro.formals.size();
-  }
-
-  static void append_actual(const FORMAL& formal, std::size_t index, const INPUT& in,
-                            const std::vector<ACTUAL>& actuals, std::int32_t id,
-                            MORVA_ATTR_SPELLED& out) {
-    if (index < actuals.size() && actuals[index].begin != actuals[index].end)
-      out.append_from(in.text, *in.segments, actuals[index].begin, actuals[index].end);
-    else if (formal.has_default)
-      out.append_from(formal.default_text.text, formal.default_text.segments, 0,
-                      formal.default_text.text.size(), id);
-  }
-
   const MORVA_ATTR_PREPROCESS_OPTIONS& m_options;
   MORVA_ATTR_PREPROCESSED& m_result;
-  std::unordered_map<std::string, MACRO> m_macros;
+  std::unordered_map<std::string, MORVA_ATTR_MACRO> m_macros;
   std::vector<CONDITIONAL> m_conditionals;
   std::vector<std::string> m_active; // macros being expanded, outermost first
   int m_include_depth = 0;
