@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 // morva_attr_reader.cpp
-// Feeds arbitrary bytes to morva-attr's Verilog and VHDL readers and checks what they
-// promise: positions inside the text, no NUL in a site's text, instance names on instance
-// sites only.
+// Feeds arbitrary bytes to morva-attr's Verilog (preprocessed) and VHDL readers and checks
+// what they promise: positions inside the text, for every character of a site's text too,
+// no NUL in a site's text, instance names on instance sites only.
 //------------------------------------------------------------------------------
 #include "morva_attr_source_reader.h"
 
@@ -20,16 +20,25 @@ int line_count(std::string_view text) {
   return lines;
 }
 
-void check(const MORVA_ATTR_SCAN& scan, std::string_view text) {
-  int lines = line_count(text);
+// Places in the fuzzed text itself lie inside it; a Verilog `line directive may give any
+// line number, and macros from the command line stand in "<command line>".
+void check(const MORVA_ATTR_SCAN& scan, std::string_view text, const char* file) {
+  int lines = text.find("`line") == std::string_view::npos ? line_count(text) : 0x7fffffff;
+  auto bad_place = [&](const std::string& in, int line, int column) {
+    return line < 1 || column < 1 || (in == file && line > lines);
+  };
   for (const MORVA_ATTR_SITE& site : scan.sites) {
-    if (site.line < 1 || site.line > lines || site.column < 1 ||
-        site.text.find('\0') != std::string::npos ||
+    if (bad_place(site.file, site.line, site.column) || site.text.find('\0') != std::string::npos ||
         (site.kind == MORVA_ATTR_KIND::ENTITY && !site.instance.empty()))
       std::abort();
+    for (std::size_t i = 0; i <= site.text.size(); ++i) {
+      MORVA_ATTR_PLACE place = site.place_of(i);
+      if (bad_place(place.file, place.line, place.column))
+        std::abort();
+    }
   }
   for (const MORVA_ATTR_NOTE& note : scan.notes)
-    if (note.line < 1 || note.line > lines || note.column < 1)
+    if (bad_place(note.file, note.line, note.column))
       std::abort();
 }
 
@@ -37,7 +46,10 @@ void check(const MORVA_ATTR_SCAN& scan, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  check(morva_attr_read_verilog("fuzz.v", text), text);
-  check(morva_attr_read_vhdl("fuzz.vhd", text), text);
+  MORVA_ATTR_PREPROCESS_OPTIONS options;
+  options.defines.emplace_back("SYNTHESIS", std::nullopt);
+  options.defines.emplace_back("TEXT", "\"-name X\"");
+  check(morva_attr_read_verilog("fuzz.v", text, options), text, "fuzz.v");
+  check(morva_attr_read_vhdl("fuzz.vhd", text), text, "fuzz.vhd");
   return 0;
 }

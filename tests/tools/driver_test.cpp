@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -48,14 +49,19 @@ TEST_F(MorvaAttrRun, UsageFaultNamesTheProblemAndPointsToHelp) {
 }
 
 TEST_F(MorvaAttrRun, EveryUnreadableInputIsNamedAndNothingIsChecked) {
-  std::string directory = std::filesystem::temp_directory_path().string();
-  EXPECT_EQ(run({"-e", "X = 1", "no_such_file.v", directory, "also_missing.vhd"}),
+  // A folder stands for its sources; here one of them is binary. Files are checked for
+  // existence before any is read, so the missing ones stop the run before the binary
+  // source is reached.
+  std::filesystem::path directory = std::filesystem::temp_directory_path() /
+                                    ("morva_attr_unreadable_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  std::string binary = (directory / "binary.v").string();
+  std::ofstream(binary, std::ios::binary) << std::string("module\0m;", 9);
+  EXPECT_EQ(run({"-e", "X = 1", "no_such_file.v", directory.string(), "also_missing.vhd"}),
             MORVA_ATTR_EXIT_USAGE);
+  std::filesystem::remove_all(directory);
   EXPECT_EQ(m_err.str(), "morva-attr: no_such_file.v: No such file or directory\n"
-                         "morva-attr: " +
-                             directory +
-                             ": is a directory\n"
-                             "morva-attr: also_missing.vhd: No such file or directory\n");
+                         "morva-attr: also_missing.vhd: No such file or directory\n");
   EXPECT_EQ(m_out.str(), "");
 }
 

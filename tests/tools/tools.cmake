@@ -50,6 +50,47 @@ morva_attr_program_test(samples WORK_DIR ${PROJECT_SOURCE_DIR}
                         ARGS examples/attributes/counter.v examples/attributes/uart.vhd
                         EXIT 1 EXPECT samples.out)
 
+# Preprocessed Verilog: a command file, guards with and without the macro, a folder, a
+# forced language, directives that go wrong.
+set(MORVA_ATTR_PREPROCESSED_DIR ${MORVA_ATTR_PROGRAM_DIR}/preprocessed)
+morva_attr_program_test(command_file WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR} ARGS -f project.f
+                        EXIT 0 EXPECT command_file.out)
+morva_attr_program_test(guard_off WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR} ARGS rtl/guarded.v
+                        EXIT 0 EXPECT guard_off.out)
+morva_attr_program_test(guard_on WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                        ARGS +define+SYNTHESIS+FAST rtl/guarded.v EXIT 0 EXPECT guard_on.out)
+morva_attr_program_test(folder WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR} ARGS +incdir+include rtl
+                        EXIT 0 EXPECT folder.out)
+morva_attr_program_test(forced_language WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                        ARGS --language verilog -D SYNTHESIS plain_counter
+                        EXIT 0 EXPECT forced_language.out)
+morva_attr_program_test(unforced_language WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                        ARGS plain_counter EXIT 2 EMPTY)
+morva_attr_program_test(directive_faults WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR} ARGS faults.v
+                        EXIT 0 EXPECT directive_faults.out)
+morva_attr_program_test(include_not_found WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                        ARGS rtl/top.v EXIT 0
+                        REGEX "rtl/top.v:3:1: warning: include file \"attrs.vh\" not found\n")
+
+# The same preprocessed files read by Yosys: every attribute's module, cell and text agree.
+find_program(MORVA_YOSYS yosys)
+if(MORVA_YOSYS)
+  foreach(file rtl/top.v rtl/guarded.v rtl/generated.sv rtl/variety.v)
+    foreach(options "-DSYNTHESIS|-DSMALL|-Iinclude" "-Iinclude")
+      string(MAKE_C_IDENTIFIER "${file}${options}" name)
+      add_test(NAME tools.morva_attr.yosys.${name}
+               COMMAND ${CMAKE_COMMAND} -DYOSYS=${MORVA_YOSYS} -DPROGRAM=$<TARGET_FILE:morva-attr>
+                       -DWORK_DIR=${MORVA_ATTR_PREPROCESSED_DIR} -DFILE=${file}
+                       "-DOPTIONS=${options}" -DOUT_DIR=${CMAKE_CURRENT_BINARY_DIR}/yosys_json
+                       -DNAME=${name}
+                       -P ${MORVA_ATTR_PROGRAM_DIR}/compare_yosys.cmake)
+      set_tests_properties(tools.morva_attr.yosys.${name} PROPERTIES LABELS tools)
+    endforeach()
+  endforeach()
+else()
+  message(WARNING "yosys not found (scripts/setup installs it): the comparison with Yosys is left out")
+endif()
+
 # Texts from the command line and from standard input.
 morva_attr_program_test(text_good ARGS -e "-name KEEP_HIERARCHY on" -e "MAX_FANOUT = 3"
                         EXIT 0 EXPECT text_good.out)
@@ -91,7 +132,8 @@ morva_attr_program_test(missing_catalogue ARGS --settings no_such_catalogue.json
 # Inputs that cannot be read, and bad usage: status 2 and nothing checked.
 morva_attr_program_test(missing_file ARGS no_such_file.v EXIT 2 EMPTY)
 morva_attr_program_test(missing_among_good ARGS good.v no_such_file.v EXIT 2 EMPTY)
-morva_attr_program_test(directory ARGS ${MORVA_ATTR_PROGRAM_DIR}/fixtures EXIT 2 EMPTY)
+# A folder stands for the sources below it; one that holds none is bad usage.
+morva_attr_program_test(directory_without_sources ARGS ${MORVA_ATTR_PROGRAM_DIR}/expected EXIT 2 EMPTY)
 morva_attr_program_test(binary_file ARGS binary.v EXIT 2 REGEX "^0 attributes checked")
 morva_attr_program_test(unknown_file_type ARGS not_a_source.txt EXIT 2 EMPTY)
 morva_attr_program_test(no_input EXIT 2 EMPTY)

@@ -156,14 +156,35 @@ TEST(VerilogReader, OtherAttributesInTheSameListAreSkipped) {
 
 TEST(VerilogReader, EveryTovariAttributeOfConsecutiveInstancesCounts) {
   MORVA_ATTR_SCAN scan = read("(* tovari_attribute = \"A = 1\" *)\n"
-                              "(* other *) (* tovari_attribute = \"B = 2\", tovari_attribute = "
-                              "\"C = 3\" *)\nmodule m; endmodule\n");
-  ASSERT_EQ(scan.sites.size(), 3u);
+                              "(* other *) (* tovari_attribute = \"B = 2\" *)\n"
+                              "module m; endmodule\n");
+  ASSERT_EQ(scan.sites.size(), 2u);
   EXPECT_EQ(scan.sites[0].text, "A = 1");
   EXPECT_EQ(scan.sites[1].text, "B = 2");
-  EXPECT_EQ(scan.sites[2].text, "C = 3");
   for (const MORVA_ATTR_SITE& site : scan.sites)
     EXPECT_EQ(site.entity, "m");
+  EXPECT_TRUE(scan.notes.empty());
+}
+
+// Verilog keeps the last value of an attribute named twice in one attribute instance.
+TEST(VerilogReader, RepeatInOneAttributeInstanceKeepsTheLastAndIsNoted) {
+  std::string source = "(* tovari_attribute = \"A = 1\", keep, tovari_attribute = \"B = 2\", "
+                       "tovari_attribute = \"C = 3\" *)\nmodule m; endmodule\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 1u);
+  EXPECT_EQ(scan.sites[0].text, "C = 3");
+  expect_at(scan.sites[0], source, "C = 3");
+  ASSERT_EQ(scan.notes.size(), 2u);
+  EXPECT_NE(scan.notes[0].text.find("given again"), std::string::npos) << scan.notes[0].text;
+  EXPECT_EQ(scan.notes[0].column, static_cast<int>(source.find("tovari_attribute = \"B")) + 1);
+  EXPECT_EQ(scan.notes[1].column, static_cast<int>(source.find("tovari_attribute = \"C")) + 1);
+}
+
+TEST(VerilogReader, RepeatWithoutStringValueLeavesNothingToCheck) {
+  MORVA_ATTR_SCAN scan =
+      read("(* tovari_attribute = \"A = 1\", tovari_attribute = 3 *) module m; endmodule\n");
+  EXPECT_TRUE(scan.sites.empty());
+  EXPECT_EQ(scan.notes.size(), 2u);
 }
 
 TEST(VerilogReader, EventControlStarIsNoAttributeInstance) {

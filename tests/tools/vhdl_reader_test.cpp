@@ -51,6 +51,29 @@ TEST(VhdlReader, LabelAttributesAreInstanceAttributesOfTheArchitecturesEntity) {
   }
 }
 
+TEST(VhdlReader, LabelAttributesKnowWhatTheLabelInstantiates) {
+  std::string source =
+      "architecture rtl of top is\n"
+      "  signal u_sig : std_logic;\n"
+      "  attribute tovari_attribute of u_rx, U_TX, u_cfg, u_sig, p1 : label is \"X\";\n"
+      "begin\n"
+      "  u_rx : entity work.uart_rx(rtl) port map (rx => rx);\n"
+      "  u_tx : component uart_tx port map (tx => tx);\n"
+      "  u_cfg : fifo generic map (8) port map (d => d);\n"
+      "  p1 : process (clk) begin end process;\n"
+      "end;\n"
+      "architecture rtl of other is begin\n"
+      "  u_rx : entity work.not_this port map (rx => rx);\n"
+      "end;\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 5u);
+  const char* types[] = {"uart_rx", "uart_tx", "fifo", "", ""};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(scan.sites[i].entity, "top");
+    EXPECT_EQ(scan.sites[i].module_type, types[i]) << scan.sites[i].instance;
+  }
+}
+
 TEST(VhdlReader, InstantiationOfEntityWorkDoesNotChangeTheEnclosingEntity) {
   MORVA_ATTR_SCAN scan = read("architecture rtl of top is begin\n"
                               "  u1 : entity work.sub port map (a => b);\n"
@@ -199,6 +222,77 @@ TEST(VhdlReader, CharacterLiteralsHoldingQuotesOpenNoString) {
   EXPECT_TRUE(scan.notes.empty());
 }
 
+// A character literal after any reserved word, then an attribute later on the same line,
+// whose error must not be lost.
+class VhdlCharacterLiteral : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VhdlCharacterLiteral, LeavesTheRestOfTheLineToRead) {
+  std::string source = std::string("architecture rtl of top is\n  ") + GetParam() +
+                       " attribute tovari_attribute of u1 : label is \"-name X\";\nbegin end;\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 1u) << GetParam();
+  EXPECT_EQ(scan.sites[0].text, "-name X");
+  EXPECT_EQ(scan.sites[0].instance, "u1");
+  expect_at(scan.sites[0], source, "-name X");
+  EXPECT_TRUE(scan.notes.empty()) << GetParam() << ": " << scan.notes[0].text;
+}
+
+const char* character_literal_cases[] = {
+    "subtype quote_t is character range '\"' to '\"';",
+    "q <= transport '\"' after 1 ns;",
+    "q <= inertial '\"';",
+    "q <= reject 1 ns inertial '\"';",
+    "q <= reject '\"';",
+    "type t is ('\"', 'a');",
+    "q <= '\"' when s = '''' else ''';",
+    "c := '''; d := '\"';",
+    "q <= x'length; r <= t'(\"ab\"); s <= t'('\"');",
+    "assert c /= '\"' report \"a\" & '\"' severity note;",
+    "q <= (others => '\"');",
+    "with s select q <= '\"' when '0', ''' when others;",
+    "case c is when '\"' => null; end case;",
+    "q <= not '\"';",
+    "x := f('\"', '\"');",
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, VhdlCharacterLiteral, ::testing::ValuesIn(character_literal_cases));
+
+// Each decoded character stands where the source spells it: after a doubled quote the
+// column skips the second quote; a literal joined on the next line has its own line.
+TEST(VhdlReader, PlacesOfTextCharactersFollowTheSource) {
+  std::string source = "architecture rtl of top is\n"
+                       "  attribute tovari_attribute of u1 : label is \"-to \"\"q\"\" \" &\n"
+                       "      \"-name KEEP on\";\n"
+                       "begin end;\n";
+  MORVA_ATTR_SCAN scan = read(source);
+  ASSERT_EQ(scan.sites.size(), 1u);
+  const MORVA_ATTR_SITE& site = scan.sites[0];
+  ASSERT_EQ(site.text, "-to \"q\" -name KEEP on");
+  // Where each decoded character is spelled in the source, in order.
+  std::vector<std::size_t> spelled;
+  std::size_t first = source.find("-to ");
+  for (std::size_t i = first; i < first + 4; ++i)
+    spelled.push_back(i);
+  spelled.push_back(first + 4); // the first of the doubled quotes
+  spelled.push_back(first + 6); // q
+  spelled.push_back(first + 7); // the next doubled quote
+  spelled.push_back(first + 9); // the blank before the closing quote
+  std::size_t second = source.find("-name KEEP");
+  for (std::size_t i = second; i < second + 13; ++i)
+    spelled.push_back(i);
+  ASSERT_EQ(spelled.size(), site.text.size());
+  for (std::size_t i = 0; i < spelled.size(); ++i) {
+    std::pair<int, int> want = position_of(source, source.substr(spelled[i]));
+    MORVA_ATTR_PLACE got = site.place_of(i);
+    EXPECT_EQ(got.file, "uart.vhd");
+    EXPECT_EQ(got.line, want.first) << "character " << i;
+    EXPECT_EQ(got.column, want.second) << "character " << i;
+  }
+  MORVA_ATTR_PLACE end = site.place_of(site.text.size());
+  EXPECT_EQ(end.line, 3);
+  EXPECT_EQ(end.column, static_cast<int>(second - source.rfind('\n', second)) + 13);
+}
+
 TEST(VhdlReader, BasedLiteralsAreSkipped) {
   MORVA_ATTR_SCAN scan = read("constant c : integer := 16#FF#; constant d : real := 1.5e3;\n"
                               "attribute tovari_attribute of e : entity is \"yes\";\n");
@@ -259,14 +353,32 @@ TEST(SourceLanguage, ComesFromTheExtensionInAnyCase) {
     const char* path;
     MORVA_HDL_LANGUAGE language;
   } cases[] = {
-      {"a.v", MORVA_HDL_LANGUAGE::VERILOG},  {"dir/a.SV", MORVA_HDL_LANGUAGE::VERILOG},
-      {"a.vhd", MORVA_HDL_LANGUAGE::VHDL},   {"A.VHDL", MORVA_HDL_LANGUAGE::VHDL},
-      {"a.vh", MORVA_HDL_LANGUAGE::UNKNOWN}, {"a.txt", MORVA_HDL_LANGUAGE::UNKNOWN},
-      {"v", MORVA_HDL_LANGUAGE::UNKNOWN},    {"dir.v/file", MORVA_HDL_LANGUAGE::UNKNOWN},
-      {".v", MORVA_HDL_LANGUAGE::VERILOG},   {"", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {"a.v", MORVA_HDL_LANGUAGE::VERILOG},
+      {"dir/a.SV", MORVA_HDL_LANGUAGE::VERILOG},
+      {"a.vhd", MORVA_HDL_LANGUAGE::VHDL},
+      {"A.VHDL", MORVA_HDL_LANGUAGE::VHDL},
+      {"a.vh", MORVA_HDL_LANGUAGE::VERILOG},
+      {"a.txt", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {"inc/defs.SVH", MORVA_HDL_LANGUAGE::VERILOG},
+      {"lib.vl", MORVA_HDL_LANGUAGE::VERILOG},
+      {"a.vlog", MORVA_HDL_LANGUAGE::VERILOG},
+      {"a.Verilog", MORVA_HDL_LANGUAGE::VERILOG},
+      {"v", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {"dir.v/file", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {".v", MORVA_HDL_LANGUAGE::VERILOG},
+      {"", MORVA_HDL_LANGUAGE::UNKNOWN},
+      {"a.vhdx", MORVA_HDL_LANGUAGE::UNKNOWN},
   };
   for (const auto& row : cases)
     EXPECT_EQ(morva_attr_language_of(row.path), row.language) << row.path;
+}
+
+TEST(SourceLanguage, ForcedLanguageAppliesOnlyToUnknownExtensions) {
+  EXPECT_EQ(morva_attr_language_of("a.txt", MORVA_HDL_LANGUAGE::VHDL), MORVA_HDL_LANGUAGE::VHDL);
+  EXPECT_EQ(morva_attr_language_of("rtl", MORVA_HDL_LANGUAGE::VERILOG),
+            MORVA_HDL_LANGUAGE::VERILOG);
+  EXPECT_EQ(morva_attr_language_of("a.v", MORVA_HDL_LANGUAGE::VHDL), MORVA_HDL_LANGUAGE::VERILOG);
+  EXPECT_EQ(morva_attr_language_of("a.vhd", MORVA_HDL_LANGUAGE::VERILOG), MORVA_HDL_LANGUAGE::VHDL);
 }
 
 TEST(SourceLanguage, UnknownLanguageFindsNothing) {

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_checker.h"
 
+#include "morva_attr_message_place.h"
 #include "morva_attr_project.h"
 
 #include "morva_system_export.h"
@@ -90,19 +91,6 @@ std::vector<MORVA_ATTR_ASSIGNMENT> exported_assignments(const MORVA_ELAB_INFO_CO
   return assignments;
 }
 
-// A message placed inside the text (on the site's line, at or after its column) points to
-// the source through the reader's record of how the text was spelled; the sum of site
-// column and offset is done in 64 bits, so that it cannot overflow.
-void place_in_source(MSG_RECORD& record, const MORVA_ATTR_SITE& site) {
-  if (record.file != site.file || record.line != site.line || record.column < site.column)
-    return;
-  MORVA_ATTR_PLACE place = site.place_of(static_cast<std::size_t>(record.column) -
-                                         static_cast<std::size_t>(site.column));
-  record.file = place.file;
-  record.line = place.line;
-  record.column = place.column;
-}
-
 } // namespace
 
 MORVA_ATTR_CHECKER::MORVA_ATTR_CHECKER() : m_string_table(new MORVA_STRING_TABLE) {
@@ -137,6 +125,6 @@ MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(MORVA_ATTR_SITE&& taken) {
     result.messages.push_back(internal_error_record(site, error));
   }
   for (MSG_RECORD& record : result.messages)
-    place_in_source(record, site);
+    morva_attr_place_message(site, record);
   return result;
 }

@@ -50,7 +50,8 @@ bool check_inputs(const MORVA_ATTR_OPTIONS& options, std::ostream& err) {
       continue;
     MORVA_ATTR_INPUT_TEXT checked = morva_attr_check_file(input.value, options.max_size);
     std::string error = checked.error;
-    if (checked.ok && morva_attr_language_of(input.value) == MORVA_HDL_LANGUAGE::UNKNOWN)
+    if (checked.ok &&
+        morva_attr_language_of(input.value, options.language) == MORVA_HDL_LANGUAGE::UNKNOWN)
       error = input.value + ": not a Verilog (.v, .sv) or VHDL (.vhd, .vhdl) source";
     if (!error.empty()) {
       err << "morva-attr: " << error << '\n';
@@ -133,8 +134,9 @@ private:
     MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(input.value, m_options.max_size);
     if (!text.ok)
       return report_fault(text);
-    MORVA_ATTR_SCAN scan = morva_attr_read_source(morva_attr_language_of(input.value), input.value,
-                                                  text.text, m_options.preprocess);
+    MORVA_ATTR_SCAN scan =
+        morva_attr_read_source(morva_attr_language_of(input.value, m_options.language), input.value,
+                               text.text, m_options.preprocess);
     m_sources.set_current(input.value, text.text);
     check_scan(scan);
     m_sources.set_current(std::string(), std::string_view());

@@ -3,8 +3,11 @@
 //------------------------------------------------------------------------------
 #include "morva_attr_options.h"
 
+#include "morva_attr_sources.h"
+
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace {
 
@@ -51,14 +54,18 @@ bool parse_size(const std::string& text, std::uint64_t& size) {
 // the next argument.
 class COMMAND_LINE_READER {
 public:
-  explicit COMMAND_LINE_READER(const std::vector<std::string>& args) : m_args(args) {}
+  explicit COMMAND_LINE_READER(const std::vector<std::string>& args) {
+    MORVA_ATTR_EXPANDED_ARGS expanded = morva_attr_expand_command_files(args);
+    m_args = std::move(expanded.args);
+    m_result.error = expanded.error;
+  }
 
   MORVA_ATTR_COMMAND_LINE read() {
     bool options_ended = false;
     for (m_index = 0; m_index < m_args.size() && m_result.error.empty(); ++m_index) {
       const std::string& arg = m_args[m_index];
-      if (options_ended || arg.empty() || arg[0] != '-')
-        add_input(MORVA_ATTR_INPUT::KIND::FILE, arg);
+      if (options_ended || arg.empty() || (arg[0] != '-' && arg[0] != '+'))
+        add_source(arg);
       else if (arg == "-")
         add_stdin();
       else if (arg == "--")
@@ -79,6 +86,18 @@ private:
 
   void add_input(MORVA_ATTR_INPUT::KIND kind, const std::string& value) {
     m_result.options.inputs.push_back(MORVA_ATTR_INPUT{kind, value});
+  }
+
+  // A source path; a folder stands for the sources found in it.
+  void add_source(const std::string& path) {
+    std::error_code code;
+    if (!std::filesystem::is_directory(path, code))
+      return add_input(MORVA_ATTR_INPUT::KIND::FILE, path);
+    std::vector<std::string> sources = morva_attr_sources_in_folder(path);
+    if (sources.empty())
+      return fail(path + ": no Verilog or VHDL sources in this folder");
+    for (const std::string& source : sources)
+      add_input(MORVA_ATTR_INPUT::KIND::FILE, source);
   }
 
   void add_stdin() {
@@ -132,8 +151,76 @@ private:
       read_settings(arg);
     else if (is_option(arg, "--cfg"))
       read_switch(arg);
-    else
+    else if (!read_preprocess_option(arg))
       fail("unknown option " + arg);
+  }
+
+  // -D, +define+, -I, +incdir+ and --language; false for any other argument. (-f was
+  // replaced by its command file's contents before; one left here has no file name.)
+  bool read_preprocess_option(const std::string& arg) {
+    MORVA_ATTR_PREPROCESS_OPTIONS& preprocess = m_result.options.preprocess;
+    if (arg == "-f" || arg == "-F") {
+      fail("option " + arg + " needs a command file");
+    } else if (arg.compare(0, 2, "-D") == 0) {
+      std::optional<std::string> define = arg.size() > 2 ? arg.substr(2) : value_of(arg, "-D");
+      if (define)
+        add_define(*define);
+    } else if (arg.compare(0, 8, "+define+") == 0) {
+      for (const std::string& define : plus_separated(arg.substr(8)))
+        add_define(define);
+    } else if (arg.compare(0, 2, "-I") == 0) {
+      std::optional<std::string> dir = arg.size() > 2 ? arg.substr(2) : value_of(arg, "-I");
+      if (dir)
+        preprocess.include_dirs.push_back(*dir);
+    } else if (arg.compare(0, 8, "+incdir+") == 0) {
+      for (const std::string& dir : plus_separated(arg.substr(8)))
+        preprocess.include_dirs.push_back(dir);
+    } else if (is_option(arg, "--language")) {
+      read_language(arg);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // "NAME" or "NAME=VALUE"; a macro name is an identifier.
+  void add_define(const std::string& define) {
+    std::size_t equal = define.find('=');
+    std::string name = define.substr(0, equal);
+    bool identifier = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+    for (char c : name)
+      identifier = identifier && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (!identifier)
+      return fail("-D and +define+ take NAME or NAME=VALUE, not \"" + define + "\"");
+    std::optional<std::string> value;
+    if (equal != std::string::npos)
+      value = define.substr(equal + 1);
+    m_result.options.preprocess.defines.emplace_back(name, value);
+  }
+
+  static std::vector<std::string> plus_separated(const std::string& list) {
+    std::vector<std::string> items;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+      std::size_t plus = list.find('+', at);
+      std::size_t end = plus == std::string::npos ? list.size() : plus;
+      if (end > at)
+        items.push_back(list.substr(at, end - at));
+      at = end + 1;
+    }
+    return items;
+  }
+
+  void read_language(const std::string& arg) {
+    std::optional<std::string> name = value_of(arg, "--language");
+    if (!name)
+      return;
+    if (*name == "verilog")
+      m_result.options.language = MORVA_HDL_LANGUAGE::VERILOG;
+    else if (*name == "vhdl")
+      m_result.options.language = MORVA_HDL_LANGUAGE::VHDL;
+    else
+      fail("--language takes verilog or vhdl, not \"" + *name + "\"");
   }
 
   void read_text(const std::string& arg, const std::string& name) {
@@ -248,7 +335,7 @@ private:
       fail("--instance applies to -e texts and standard input, and none is given");
   }
 
-  const std::vector<std::string>& m_args;
+  std::vector<std::string> m_args; // the arguments with command files expanded
   std::size_t m_index = 0;
   MORVA_ATTR_COMMAND_LINE m_result;
 };
@@ -261,9 +348,10 @@ MORVA_ATTR_COMMAND_LINE morva_attr_parse_command_line(const std::vector<std::str
 
 std::string morva_attr_usage() {
   return "Usage: morva-attr [OPTION]... [FILE]...\n"
-         "Checks the tovari_attribute strings of Verilog (.v, .sv) and VHDL (.vhd, .vhdl)\n"
-         "sources and prints the messages of the synthesis library at their file, line and\n"
-         "column.\n"
+         "Checks the tovari_attribute strings of Verilog (.v, .sv, .vh, .svh, .vl, .vlog,\n"
+         ".verilog) and VHDL (.vhd, .vhdl) sources and prints the messages of the synthesis\n"
+         "library at their file, line and column. A FILE that is a folder stands for the\n"
+         "sources in it and its subfolders.\n"
          "\n"
          "  -e TEXT              check TEXT as an entity attribute (repeatable)\n"
          "  -                    read one attribute text from standard input\n"
@@ -272,6 +360,14 @@ std::string morva_attr_usage() {
          "  --settings FILE      use the settings catalogue FILE (JSON)\n"
          "  --cfg NAME=on|off    set configuration switch NAME (repeatable), for example\n"
          "                       morva_enable_hex_pragmas=on\n"
+         "  -D NAME[=VALUE], +define+NAME[=VALUE]\n"
+         "                       define Verilog macro NAME (VALUE 1 when not given)\n"
+         "  -I DIR, +incdir+DIR  search DIR for `include files (after the including\n"
+         "                       file's folder)\n"
+         "  -f FILE              read options and sources from command file FILE; its\n"
+         "                       relative paths are taken from FILE's folder\n"
+         "  --language verilog|vhdl\n"
+         "                       read files without a known extension in this language\n"
          "  --format FORMAT      print text (the default), json (one JSON document) or\n"
          "                       sarif (a SARIF 2.1.0 log for code review)\n"
          "  --json               the same as --format json\n"

@@ -1,9 +1,11 @@
 //------------------------------------------------------------------------------
 // morva_attr_source_reader.cpp
-// Chooses the reader of a source by its file name.
+// Chooses the reader of a source by its file name, and maps places inside texts back to
+// the source.
 //------------------------------------------------------------------------------
 #include "morva_attr_source_reader.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -19,24 +21,72 @@ std::string lower_extension(const std::string& path) {
   return extension;
 }
 
+// Columns saturate rather than wrap on absurd offsets.
+int add_column(int column, std::size_t offset) {
+  constexpr std::size_t most = 0x7fffffff;
+  std::size_t sum = static_cast<std::size_t>(column) + offset;
+  return static_cast<int>(std::min(sum, most));
+}
+
+// The offsets at which the library's scanner could stand just after `token`, when it says
+// column `within` (1-based, counted from the text's start or from its last line break).
+std::size_t token_start(const std::string& text, std::size_t within, const std::string& token) {
+  std::size_t line_start = 0;
+  for (;;) {
+    std::size_t end = line_start + within - 1;
+    if (end >= token.size() && end <= text.size() &&
+        text.compare(end - token.size(), token.size(), token) == 0)
+      return end - token.size();
+    std::size_t newline = text.find('\n', line_start);
+    if (newline == std::string::npos)
+      break;
+    line_start = newline + 1;
+  }
+  std::size_t end = std::min(within - 1, text.size());
+  return end >= token.size() ? end - token.size() : 0;
+}
+
 } // namespace
 
-MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path) {
+MORVA_ATTR_PLACE MORVA_ATTR_SITE::place_of(std::size_t offset) const {
+  offset = std::min(offset, text.size());
+  if (spans.empty())
+    return MORVA_ATTR_PLACE{file, line, add_column(column, offset)};
+  auto span = std::upper_bound(
+      spans.begin(), spans.end(), offset,
+      [](std::size_t at, const MORVA_ATTR_TEXT_SPAN& run) { return at < run.offset; });
+  if (span != spans.begin())
+    --span;
+  return MORVA_ATTR_PLACE{span->file.empty() ? file : span->file, span->line,
+                          add_column(span->column, offset - span->offset)};
+}
+
+MORVA_ATTR_PLACE morva_attr_place_in_text(const MORVA_ATTR_SITE& site, int column,
+                                          const std::string& token) {
+  if (column <= site.column)
+    return site.place_of(0);
+  std::size_t within = static_cast<std::size_t>(column - site.column);
+  return site.place_of(token_start(site.text, within, token));
+}
+
+MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path,
+                                          std::optional<MORVA_HDL_LANGUAGE> fallback) {
+  static const char* const verilog[] = {".v", ".sv", ".vh", ".svh", ".vl", ".vlog", ".verilog"};
   std::string extension = lower_extension(path);
-  if (extension == ".v" || extension == ".sv")
-    return MORVA_HDL_LANGUAGE::VERILOG;
+  for (const char* known : verilog)
+    if (extension == known)
+      return MORVA_HDL_LANGUAGE::VERILOG;
   if (extension == ".vhd" || extension == ".vhdl")
     return MORVA_HDL_LANGUAGE::VHDL;
-  return MORVA_HDL_LANGUAGE::UNKNOWN;
+  return fallback ? *fallback : MORVA_HDL_LANGUAGE::UNKNOWN;
 }
 
 MORVA_ATTR_SCAN morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
                                        std::string_view source,
                                        const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess) {
-  (void)preprocess;
   switch (language) {
   case MORVA_HDL_LANGUAGE::VERILOG:
-    return morva_attr_read_verilog(file, source);
+    return morva_attr_read_verilog(file, source, preprocess);
   case MORVA_HDL_LANGUAGE::VHDL:
     return morva_attr_read_vhdl(file, source);
   case MORVA_HDL_LANGUAGE::UNKNOWN:

@@ -32,10 +32,26 @@ struct MORVA_ATTR_RELATED {
   std::string text;       ///< what it says, for example "in expansion of macro `FANOUT8"
 };
 
+/// From byte `offset` of a decoded text on, the characters stand one after the other from
+/// `line`:`column` of `file` (up to the next span).
+struct MORVA_ATTR_TEXT_SPAN {
+  std::size_t offset = 0; ///< first byte of the run in the decoded text
+  std::string file;       ///< where the run stands; empty for the site's own file
+  int line = 1;           ///< 1-based line of that byte
+  int column = 1;         ///< 1-based byte column of that byte
+};
+
 /// One tovari_attribute found in a source (or given on the command line).
 ///
 /// Invariants: `line` and `column` are 1-based and give the first character of the
-/// attribute's text (just after the opening quote); `instance` is empty for ENTITY.
+/// attribute's text (just after the opening quote); `instance` is empty for ENTITY;
+/// `spans`, when not empty, is sorted by offset, starts at offset 0 and agrees with
+/// `file`, `line` and `column` there.
+///
+/// A text that comes from a macro body stands where the body spells it (as compilers show
+/// it); each use of a macro that brought it in is a `related` remark "in expansion of macro
+/// `NAME", innermost first. What it is attached to (`entity`, `instance`) is decided where
+/// the expansion stands.
 struct MORVA_ATTR_SITE {
   std::string file;                               ///< file name as given by the user
   int line = 1;                                   ///< line of the text's first character
@@ -46,12 +62,13 @@ struct MORVA_ATTR_SITE {
   std::string text;        ///< the attribute text with string escapes decoded
   std::string module_type; ///< INSTANCE: the module or component instantiated, when known
   std::vector<MORVA_ATTR_RELATED> related; ///< remarks for each of its messages, in order
+  /// How the text was spelled, run by run (escapes, doubled quotes, joined literals, macro
+  /// bodies); empty when it stands unchanged on one line from `line`:`column`.
+  std::vector<MORVA_ATTR_TEXT_SPAN> spans{};
 
-  /// Where the character at byte `offset` of `text` stands in the source. Until the reader
-  /// records how the text was spelled, the text is taken to stand unchanged on one line.
-  MORVA_ATTR_PLACE place_of(std::size_t offset) const {
-    return MORVA_ATTR_PLACE{file, line, column + static_cast<int>(offset)};
-  }
+  /// Where the character at byte `offset` of `text` stands in the source; an offset at or
+  /// past the end gives the place just after the last character.
+  MORVA_ATTR_PLACE place_of(std::size_t offset) const;
 };
 
 /// Something the reader noticed but could not check, such as a tovari_attribute on a
@@ -84,12 +101,23 @@ struct MORVA_ATTR_PREPROCESS_OPTIONS {
 // Reading
 //------------------------------------------------------------------------------
 
-/// The language of `path` by its extension (".v", ".sv", ".vhd", ".vhdl", any case).
-MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path);
+/// The language of `path` by its extension, any case: Verilog for ".v", ".sv", ".vh",
+/// ".svh", ".vl", ".vlog" and ".verilog"; VHDL for ".vhd" and ".vhdl". A path without a
+/// known extension gets `fallback` (from --language) when it is set.
+MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path,
+                                          std::optional<MORVA_HDL_LANGUAGE> fallback = {});
 
-/// The tovari_attribute texts of a Verilog or SystemVerilog source. `file` names it in
-/// the results.
-MORVA_ATTR_SCAN morva_attr_read_verilog(const std::string& file, std::string_view source);
+/// The source place of a library message placed at `column` of `site`'s first line (the
+/// library adds its scanner's column, which stands just after the token `token` it
+/// complains about, to the site's column): the place of that token's first character.
+/// A message at or before the site's column stands at the text's start.
+MORVA_ATTR_PLACE morva_attr_place_in_text(const MORVA_ATTR_SITE& site, int column,
+                                          const std::string& token);
+
+/// The tovari_attribute texts of a Verilog or SystemVerilog source, preprocessed with
+/// `preprocess` (macros, conditionals, includes). `file` names it in the results.
+MORVA_ATTR_SCAN morva_attr_read_verilog(const std::string& file, std::string_view source,
+                                        const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess = {});
 
 /// The tovari_attribute texts of a VHDL source. `file` names it in the results.
 MORVA_ATTR_SCAN morva_attr_read_vhdl(const std::string& file, std::string_view source);

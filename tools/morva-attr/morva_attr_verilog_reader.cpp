@@ -2,15 +2,21 @@
 // morva_attr_verilog_reader.cpp
 // Reads the tovari_attribute texts of Verilog and SystemVerilog sources.
 //
-// The reader is a small lexer (comments, strings, identifiers, attribute brackets) and a
-// parser that only follows what an attribute instance is attached to: the module
-// declaration or the module instantiation right after it. Everything else is skipped.
+// The source is preprocessed first (macros, conditionals, includes); then a small lexer
+// (comments, strings, identifiers, attribute brackets) and a parser that only follows what
+// an attribute instance is attached to: the module declaration or the module
+// instantiation right after it. Everything else is skipped. Tokens hold byte offsets of
+// the preprocessed text; the preprocessor's map turns them into file places.
 //------------------------------------------------------------------------------
 #include "morva_attr_cursor.h"
+#include "morva_attr_preprocessor.h"
 #include "morva_attr_scan_builder.h"
+#include "morva_attr_verilog_chars.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -26,22 +32,28 @@ enum class VTOKEN_KIND {
   OTHER,      ///< numbers, system names, compiler directives
 };
 
-struct VTOKEN {
-  VTOKEN_KIND kind = VTOKEN_KIND::END;
-  std::string text;          ///< identifier without escape, decoded string, punctuation
-  MORVA_ATTR_POSITION start; ///< first character of the token
-  MORVA_ATTR_POSITION body;  ///< strings: first character after the opening quote
-  bool escaped = false;      ///< identifier written with a backslash
-  bool terminated = true;    ///< strings: closing quote found
+// From decoded byte `index` of a string on, the bytes stand one after the other from byte
+// `offset` of the preprocessed text (up to the next break).
+struct VBREAK {
+  std::size_t index = 0;
+  std::size_t offset = 0;
 };
 
-bool is_identifier_start(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
+struct VTOKEN {
+  VTOKEN_KIND kind = VTOKEN_KIND::END;
+  std::string text;           ///< identifier without escape, decoded string, punctuation
+  std::size_t start = 0;      ///< first character of the token
+  std::size_t body = 0;       ///< strings: first character after the opening quote
+  std::vector<VBREAK> breaks; ///< strings: where the decoded bytes stand
+  bool escaped = false;       ///< identifier written with a backslash
+  bool terminated = true;     ///< strings: closing quote found
+};
 
-bool is_identifier_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-}
+// A remark at byte `offset` of the preprocessed text.
+struct VNOTE {
+  std::size_t offset = 0;
+  std::string text;
+};
 
 bool is_octal(char c) {
   return c >= '0' && c <= '7';
@@ -94,19 +106,19 @@ const std::unordered_set<std::string>& keywords() {
 // ahead on a copy.
 class VERILOG_LEXER {
 public:
-  VERILOG_LEXER(std::string_view source, MORVA_ATTR_SCAN_BUILDER& scan)
-      : m_cursor(source), m_scan(&scan) {}
+  VERILOG_LEXER(std::string_view source, std::vector<VNOTE>& notes)
+      : m_cursor(source), m_notes(&notes) {}
 
   VTOKEN next() {
     skip_blanks_and_comments();
     VTOKEN token;
-    token.start = position();
+    token.start = m_cursor.offset();
     if (m_cursor.at_end())
       return token;
     char c = m_cursor.peek();
     if (c == '"')
       read_string(token);
-    else if (is_identifier_start(c))
+    else if (morva_attr_is_identifier_start(c))
       read_identifier(token);
     else if (c == '\\')
       read_escaped_identifier(token);
@@ -114,31 +126,45 @@ public:
       read_other(token);
     else
       read_punct(token);
-    m_after_at = token.kind == VTOKEN_KIND::PUNCT && token.text == "@";
+    m_after_at = token.kind == VTOKEN_KIND::PUNCT && token.text.size() == 1 && token.text[0] == '@';
     return token;
   }
 
   /// Stops reporting notes (for a look-ahead copy, so nothing is reported twice).
-  void mute() { m_scan = nullptr; }
+  void mute() { m_notes = nullptr; }
 
 private:
-  MORVA_ATTR_POSITION position() const { return {m_cursor.line(), m_cursor.column()}; }
-
-  void note(MORVA_ATTR_POSITION where, const char* text) {
-    if (m_scan)
-      m_scan->add_note(where, text);
+  void note(std::size_t where, const char* text) {
+    if (m_notes)
+      m_notes->push_back(VNOTE{where, text});
   }
 
   void skip_blanks_and_comments() {
     MORVA_ATTR_POSITION open;
+    std::size_t before = m_cursor.offset();
     if (!m_cursor.skip_blanks_and_comments("//", open.line, open.column))
-      note(open, "unterminated comment");
+      note(comment_start(before), "unterminated comment");
+  }
+
+  // Where the unterminated block comment after `from` opens.
+  std::size_t comment_start(std::size_t from) const {
+    std::string_view text = m_cursor.since(from);
+    std::size_t at = 0;
+    for (;;) {
+      std::size_t open = text.find("/*", at);
+      if (open == std::string_view::npos)
+        return from;
+      std::size_t close = text.find("*/", open + 2);
+      if (close == std::string_view::npos)
+        return from + open;
+      at = close + 2;
+    }
   }
 
   void read_identifier(VTOKEN& token) {
     token.kind = VTOKEN_KIND::IDENTIFIER;
     std::size_t begin = m_cursor.offset();
-    while (is_identifier_char(m_cursor.peek()))
+    while (morva_attr_is_identifier_char(m_cursor.peek()))
       m_cursor.take();
     token.text = std::string(m_cursor.since(begin));
   }
@@ -160,7 +186,7 @@ private:
     token.kind = VTOKEN_KIND::OTHER;
     std::size_t begin = m_cursor.offset();
     m_cursor.take();
-    while (is_identifier_char(m_cursor.peek()))
+    while (morva_attr_is_identifier_char(m_cursor.peek()))
       m_cursor.take();
     token.text = std::string(m_cursor.since(begin));
   }
@@ -187,7 +213,8 @@ private:
   void read_string(VTOKEN& token) {
     token.kind = VTOKEN_KIND::STRING;
     m_cursor.take();
-    token.body = position();
+    token.body = m_cursor.offset();
+    token.breaks.push_back(VBREAK{0, token.body});
     for (;;) {
       char c = m_cursor.peek();
       if (m_cursor.at_end() || c == '\n') {
@@ -198,10 +225,15 @@ private:
       m_cursor.take();
       if (c == '"')
         return;
-      if (c == '\\')
+      if (c == '\\') {
+        std::size_t index = token.text.size();
+        std::size_t backslash = m_cursor.offset() - 1;
         read_escape(token.text);
-      else
+        token.breaks.push_back(VBREAK{index, backslash});
+        token.breaks.push_back(VBREAK{token.text.size(), m_cursor.offset()});
+      } else {
         token.text += c;
+      }
     }
   }
 
@@ -257,7 +289,7 @@ private:
   }
 
   MORVA_ATTR_CURSOR m_cursor;
-  MORVA_ATTR_SCAN_BUILDER* m_scan;
+  std::vector<VNOTE>* m_notes;
   bool m_after_at = false;
 };
 
@@ -267,16 +299,19 @@ private:
 
 // A tovari_attribute read from an attribute instance, waiting to learn what it is on.
 struct PENDING_ATTRIBUTE {
-  MORVA_ATTR_POSITION body;
-  std::string text;
+  VTOKEN value;         // the string literal
+  std::size_t name = 0; // where its name stands
 };
 
-bool is_punct(const VTOKEN& token, const char* text) {
-  return token.kind == VTOKEN_KIND::PUNCT && token.text == text;
+// Compared as views: every token meets several of these tests, and a view of a literal
+// knows its length without counting it.
+bool is_punct(const VTOKEN& token, std::string_view text) {
+  return token.kind == VTOKEN_KIND::PUNCT && std::string_view(token.text) == text;
 }
 
-bool is_word(const VTOKEN& token, const char* word) {
-  return token.kind == VTOKEN_KIND::IDENTIFIER && !token.escaped && token.text == word;
+bool is_word(const VTOKEN& token, std::string_view word) {
+  return token.kind == VTOKEN_KIND::IDENTIFIER && !token.escaped &&
+         std::string_view(token.text) == word;
 }
 
 // An identifier that can name a module or an instance.
@@ -297,13 +332,50 @@ bool is_module_keyword(const VTOKEN& token) {
   return is_word(token, "module") || is_word(token, "macromodule");
 }
 
+// Puts the preprocessor's remarks among the parser's: the parser's keep the order they were
+// found in, and each of the preprocessor's goes before the first of the parser's that stands
+// after it (by file, in the order files first appear, then line and column).
+std::vector<MORVA_ATTR_NOTE> merged_notes(std::vector<MORVA_ATTR_NOTE> preprocessor,
+                                          std::vector<MORVA_ATTR_NOTE> parser) {
+  std::unordered_map<std::string, std::size_t> file_order;
+  for (const std::vector<MORVA_ATTR_NOTE>* notes : {&preprocessor, &parser})
+    for (const MORVA_ATTR_NOTE& note : *notes)
+      file_order.emplace(note.file, file_order.size());
+  auto before = [&file_order](const MORVA_ATTR_NOTE& a, const MORVA_ATTR_NOTE& b) {
+    std::size_t fa = file_order[a.file];
+    std::size_t fb = file_order[b.file];
+    if (fa != fb)
+      return fa < fb;
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  };
+  std::vector<MORVA_ATTR_NOTE> merged;
+  merged.reserve(preprocessor.size() + parser.size());
+  std::size_t next = 0;
+  for (MORVA_ATTR_NOTE& note : parser) {
+    while (next < preprocessor.size() && before(preprocessor[next], note))
+      merged.push_back(std::move(preprocessor[next++]));
+    merged.push_back(std::move(note));
+  }
+  while (next < preprocessor.size())
+    merged.push_back(std::move(preprocessor[next++]));
+  return merged;
+}
+
 class VERILOG_READER {
 public:
-  VERILOG_READER(const std::string& file, std::string_view source)
-      : m_scan(file), m_lexer(source, m_scan) {}
+  VERILOG_READER(const std::string& file, std::string_view source,
+                 const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess)
+      : m_scan(file), m_pre(morva_attr_preprocess(file, source, preprocess)),
+        m_lexer(m_pre.text(), m_notes) {
+    for (const MORVA_ATTR_PREPROCESS_NOTE& note : m_pre.notes) {
+      MORVA_ATTR_PLACE place = m_pre.map.place(note.where);
+      m_preprocessor_notes.push_back(
+          MORVA_ATTR_NOTE{place.file, place.line, place.column, note.text});
+    }
+  }
 
   MORVA_ATTR_SCAN read() {
-    VTOKEN token = m_lexer.next();
+    VTOKEN token = next();
     while (token.kind != VTOKEN_KIND::END) {
       if (token.kind == VTOKEN_KIND::ATTR_OPEN) {
         token = read_attribute_instances(token);
@@ -314,25 +386,53 @@ public:
       else
         token = next_in_module(token);
     }
-    return m_scan.take();
+    flush_notes();
+    MORVA_ATTR_SCAN scan = m_scan.take();
+    scan.notes = merged_notes(std::move(m_preprocessor_notes), std::move(scan.notes));
+    return scan;
   }
 
 private:
+  // The next token; the lexer's remarks so far are handed on first.
+  VTOKEN next() {
+    VTOKEN token = m_lexer.next();
+    flush_notes();
+    return token;
+  }
+
+  void flush_notes() {
+    for (const VNOTE& note : m_notes)
+      add_note(note.offset, note.text);
+    m_notes.clear();
+  }
+
+  MORVA_ATTR_ORIGIN origin(std::size_t offset) const {
+    std::string_view text = m_pre.text();
+    return morva_attr_origin_at(m_pre.segments,
+                                std::min(offset, text.empty() ? 0 : text.size() - 1));
+  }
+
+  void add_note(std::size_t offset, const std::string& text) {
+    if (m_pre.text().empty())
+      return m_scan.add_note(MORVA_ATTR_POSITION{}, text);
+    m_scan.add_note(m_pre.map.place(origin(offset)), text);
+  }
+
   // The token after `token`, forgetting the enclosing module at its end.
   VTOKEN next_in_module(const VTOKEN& token) {
     if (is_word(token, "endmodule"))
       m_module.clear();
-    return m_lexer.next();
+    return next();
   }
 
   // After "module": the module's name becomes the enclosing module.
   VTOKEN read_module_header() {
-    VTOKEN token = m_lexer.next();
+    VTOKEN token = next();
     while (is_word(token, "automatic") || is_word(token, "static"))
-      token = m_lexer.next();
+      token = next();
     if (token.kind == VTOKEN_KIND::IDENTIFIER) {
       m_module = token.text;
-      token = m_lexer.next();
+      token = next();
     }
     return token;
   }
@@ -343,37 +443,47 @@ private:
     std::vector<PENDING_ATTRIBUTE> pending;
     while (token.kind == VTOKEN_KIND::ATTR_OPEN) {
       read_attribute_instance(token.start, pending);
-      token = m_lexer.next();
+      token = next();
     }
     if (!pending.empty())
       attach(token, pending);
     return token;
   }
 
-  // The attribute specifications of one instance, up to its "*)".
-  void read_attribute_instance(MORVA_ATTR_POSITION open, std::vector<PENDING_ATTRIBUTE>& out) {
-    VTOKEN token = m_lexer.next();
+  // The attribute specifications of one instance, up to its "*)". When it names
+  // tovari_attribute more than once, only the last one counts (as for every Verilog
+  // attribute) and the repeat is noted.
+  void read_attribute_instance(std::size_t open, std::vector<PENDING_ATTRIBUTE>& out) {
+    std::size_t first_of_instance = out.size();
+    bool seen = false;
+    VTOKEN token = next();
     for (;;) {
       if (token.kind == VTOKEN_KIND::END) {
-        m_scan.add_note(open, "unterminated attribute instance");
+        add_note(open, "unterminated attribute instance");
         return;
       }
       if (token.kind == VTOKEN_KIND::ATTR_CLOSE)
         return;
       if (token.kind != VTOKEN_KIND::IDENTIFIER) {
-        token = m_lexer.next();
+        token = next();
         continue;
       }
       VTOKEN name = token;
-      token = m_lexer.next();
+      token = next();
       bool ours = name.text == MORVA_ATTR_NAME;
+      if (ours && seen) {
+        add_note(name.start, "tovari_attribute is given again in this attribute instance; "
+                             "only the last value is checked");
+        out.resize(first_of_instance);
+      }
+      seen = seen || ours;
       if (!ours && differs_only_in_case(name.text))
-        m_scan.add_note(name.start, "attribute " + name.text +
-                                        " is not tovari_attribute: Verilog names are case "
-                                        "sensitive; it is not checked");
+        add_note(name.start, "attribute " + name.text +
+                                 " is not tovari_attribute: Verilog names are case "
+                                 "sensitive; it is not checked");
       if (!is_punct(token, "=")) {
         if (ours)
-          m_scan.add_note(name.start, "tovari_attribute has no value; it is not checked");
+          add_note(name.start, "tovari_attribute has no value; it is not checked");
         continue;
       }
       token = read_attribute_value(name, ours, out);
@@ -385,7 +495,7 @@ private:
   VTOKEN read_attribute_value(const VTOKEN& name, bool ours, std::vector<PENDING_ATTRIBUTE>& out) {
     std::vector<VTOKEN> value;
     int depth = 0;
-    VTOKEN token = m_lexer.next();
+    VTOKEN token = next();
     while (token.kind != VTOKEN_KIND::END && token.kind != VTOKEN_KIND::ATTR_CLOSE &&
            !(depth == 0 && is_punct(token, ","))) {
       if (is_punct(token, "(") || is_punct(token, "{") || is_punct(token, "["))
@@ -393,20 +503,60 @@ private:
       else if (is_punct(token, ")") || is_punct(token, "}") || is_punct(token, "]"))
         --depth;
       value.push_back(std::move(token));
-      token = m_lexer.next();
+      token = next();
     }
     if (ours) {
       if (value.size() == 1 && value[0].kind == VTOKEN_KIND::STRING) {
         if (value[0].terminated)
-          out.push_back(PENDING_ATTRIBUTE{value[0].body, value[0].text});
+          out.push_back(PENDING_ATTRIBUTE{std::move(value[0]), name.start});
       } else {
-        m_scan.add_note(name.start,
-                        "tovari_attribute value is not a string literal; it is not checked");
+        add_note(name.start, "tovari_attribute value is not a string literal; it is not checked");
       }
     }
     if (is_punct(token, ","))
-      token = m_lexer.next();
+      token = next();
     return token;
+  }
+
+  // A site for `attribute` with its text's places and the macro uses that brought it in.
+  MORVA_ATTR_SITE site_of(const PENDING_ATTRIBUTE& attribute) const {
+    const VTOKEN& value = attribute.value;
+    std::vector<MORVA_ATTR_ORIGIN> origins;
+    origins.reserve(value.text.size());
+    for (std::size_t b = 0; b < value.breaks.size(); ++b) {
+      const VBREAK& run = value.breaks[b];
+      std::size_t end = b + 1 < value.breaks.size() ? value.breaks[b + 1].index : value.text.size();
+      if (end > run.index)
+        morva_attr_append_origins(m_pre.segments, run.offset, run.offset + (end - run.index),
+                                  origins);
+    }
+    MORVA_ATTR_ORIGIN first = origins.empty() ? origin(value.body) : origins.front();
+    MORVA_ATTR_PLACE place = m_pre.map.place(first);
+    MORVA_ATTR_SITE site;
+    site.file = place.file;
+    site.line = place.line;
+    site.column = place.column;
+    site.text = value.text;
+    site.spans = morva_attr_spans_of(m_pre.map, origins, site.file);
+    if (site.spans.size() == 1)
+      site.spans.clear();
+    site.related = m_pre.map.expansion_chain(first);
+    if (site.related.empty())
+      site.related = m_pre.map.expansion_chain(origin(attribute.name));
+    return site;
+  }
+
+  void add_sites(const std::vector<PENDING_ATTRIBUTE>& pending, MORVA_ATTR_KIND kind,
+                 const std::string& entity, const std::string& instance,
+                 const std::string& module_type) {
+    for (const PENDING_ATTRIBUTE& attribute : pending) {
+      MORVA_ATTR_SITE site = site_of(attribute);
+      site.kind = kind;
+      site.entity = entity;
+      site.instance = instance;
+      site.module_type = module_type;
+      m_scan.add_site(std::move(site));
+    }
   }
 
   // Attaches pending attributes to the module declaration or instantiation starting at
@@ -415,9 +565,7 @@ private:
     if (is_module_keyword(token)) {
       VERILOG_LEXER probe = m_lexer;
       probe.mute();
-      std::string name = module_name(probe);
-      for (const PENDING_ATTRIBUTE& attribute : pending)
-        m_scan.add_site(attribute.body, MORVA_ATTR_KIND::ENTITY, name, "", attribute.text);
+      add_sites(pending, MORVA_ATTR_KIND::ENTITY, module_name(probe), "", "");
       return;
     }
     std::vector<std::string> instances;
@@ -425,14 +573,12 @@ private:
       instances = instance_names();
     if (instances.empty()) {
       for (const PENDING_ATTRIBUTE& attribute : pending)
-        m_scan.add_note(attribute.body, "tovari_attribute is neither on a module nor on a "
-                                        "module instantiation; it is not checked");
+        add_note(attribute.value.body, "tovari_attribute is neither on a module nor on a "
+                                       "module instantiation; it is not checked");
       return;
     }
-    for (const PENDING_ATTRIBUTE& attribute : pending)
-      for (const std::string& instance : instances)
-        m_scan.add_site(attribute.body, MORVA_ATTR_KIND::INSTANCE, m_module, instance,
-                        attribute.text);
+    for (const std::string& instance : instances)
+      add_sites(pending, MORVA_ATTR_KIND::INSTANCE, m_module, instance, token.text);
   }
 
   static std::string module_name(VERILOG_LEXER& probe) {
@@ -514,12 +660,16 @@ private:
   }
 
   MORVA_ATTR_SCAN_BUILDER m_scan;
+  MORVA_ATTR_PREPROCESSED m_pre;
+  std::vector<MORVA_ATTR_NOTE> m_preprocessor_notes; // in source order
+  std::vector<VNOTE> m_notes;                        // the lexer's remarks not yet handed on
   VERILOG_LEXER m_lexer;
   std::string m_module; // the module being read, empty outside modules
 };
 
 } // namespace
 
-MORVA_ATTR_SCAN morva_attr_read_verilog(const std::string& file, std::string_view source) {
-  return VERILOG_READER(file, source).read();
+MORVA_ATTR_SCAN morva_attr_read_verilog(const std::string& file, std::string_view source,
+                                        const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess) {
+  return VERILOG_READER(file, source, preprocess).read();
 }

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -27,11 +28,12 @@ enum class TOKEN_KIND {
 
 struct TOKEN {
   TOKEN_KIND kind = TOKEN_KIND::END;
-  std::string text;          ///< as written (strings: decoded)
-  std::string lower;         ///< basic identifiers: lower case, for comparing
-  MORVA_ATTR_POSITION start; ///< first character of the token
-  MORVA_ATTR_POSITION body;  ///< strings: first character after the opening quote
-  bool terminated = true;    ///< strings and extended identifiers: closing mark found
+  std::string text;                        ///< as written (strings: decoded)
+  std::string lower;                       ///< basic identifiers: lower case, for comparing
+  MORVA_ATTR_POSITION start;               ///< first character of the token
+  MORVA_ATTR_POSITION body;                ///< strings: first character after the opening quote
+  std::vector<MORVA_ATTR_TEXT_SPAN> spans; ///< strings: where the decoded characters stand
+  bool terminated = true;                  ///< strings and extended identifiers: closing mark found
 };
 
 char lower_char(char c) {
@@ -46,15 +48,127 @@ bool is_identifier_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// Reserved words after which a quote opens a character literal, not an attribute name
-// ("when '1'", "else '0'"). A quote after any other identifier is the attribute tick.
+// The reserved words of VHDL-2008 (PSL's included). After any of them a quote opens a
+// character literal, not an attribute name ("when '1'", "range '0' to '9'", "transport
+// '\"'"): no attribute name is a reserved word. A quote after any other identifier is the
+// attribute tick.
 bool is_reserved(const std::string& lower) {
   static const std::unordered_set<std::string> words = {
-      "abs",    "and",  "assert", "case",   "downto", "else", "elsif",    "exit",   "if",
-      "in",     "is",   "mod",    "nand",   "next",   "nor",  "not",      "null",   "or",
-      "others", "out",  "rem",    "report", "return", "rol",  "ror",      "select", "severity",
-      "sla",    "sll",  "sra",    "srl",    "then",   "to",   "until",    "wait",   "when",
-      "while",  "with", "xnor",   "xor",    "begin",  "loop", "generate", "force",  "release",
+      "abs",
+      "access",
+      "after",
+      "alias",
+      "all",
+      "and",
+      "architecture",
+      "array",
+      "assert",
+      "assume",
+      "assume_guarantee",
+      "attribute",
+      "begin",
+      "block",
+      "body",
+      "buffer",
+      "bus",
+      "case",
+      "component",
+      "configuration",
+      "constant",
+      "context",
+      "cover",
+      "default",
+      "disconnect",
+      "downto",
+      "else",
+      "elsif",
+      "end",
+      "entity",
+      "exit",
+      "fairness",
+      "file",
+      "for",
+      "force",
+      "function",
+      "generate",
+      "generic",
+      "group",
+      "guarded",
+      "if",
+      "impure",
+      "in",
+      "inertial",
+      "inout",
+      "is",
+      "label",
+      "library",
+      "linkage",
+      "literal",
+      "loop",
+      "map",
+      "mod",
+      "nand",
+      "new",
+      "next",
+      "nor",
+      "not",
+      "null",
+      "of",
+      "on",
+      "open",
+      "or",
+      "others",
+      "out",
+      "package",
+      "parameter",
+      "port",
+      "postponed",
+      "procedure",
+      "process",
+      "property",
+      "protected",
+      "pure",
+      "range",
+      "record",
+      "register",
+      "reject",
+      "release",
+      "rem",
+      "report",
+      "restrict",
+      "restrict_guarantee",
+      "return",
+      "rol",
+      "ror",
+      "select",
+      "sequence",
+      "severity",
+      "shared",
+      "signal",
+      "sla",
+      "sll",
+      "sra",
+      "srl",
+      "strong",
+      "subtype",
+      "then",
+      "to",
+      "transport",
+      "type",
+      "unaffected",
+      "units",
+      "until",
+      "use",
+      "variable",
+      "vmode",
+      "vprop",
+      "vunit",
+      "wait",
+      "when",
+      "while",
+      "with",
+      "xnor",
+      "xor",
   };
   return words.count(lower) != 0;
 }
@@ -167,12 +281,14 @@ private:
     m_cursor.take();
   }
 
-  // A doubled quote stands for one quote; a line end before the closing quote ends the
+  // A doubled quote stands for one quote (placed at its first quote, so that the
+  // characters after it start a new span); a line end before the closing quote ends the
   // literal with a note.
   void read_string(TOKEN& token) {
     token.kind = TOKEN_KIND::STRING;
     m_cursor.take();
     token.body = {m_cursor.line(), m_cursor.column()};
+    token.spans.push_back(MORVA_ATTR_TEXT_SPAN{0, "", token.body.line, token.body.column});
     for (;;) {
       if (m_cursor.at_end() || m_cursor.peek() == '\n') {
         token.terminated = false;
@@ -184,6 +300,10 @@ private:
         if (m_cursor.peek() != '"')
           return;
         m_cursor.take();
+        token.text += c;
+        token.spans.push_back(
+            MORVA_ATTR_TEXT_SPAN{token.text.size(), "", m_cursor.line(), m_cursor.column()});
+        continue;
       }
       token.text += c;
     }
@@ -227,6 +347,8 @@ public:
         token = read_entity_header();
       else if (is_word(token, "architecture"))
         token = read_architecture_header();
+      else if (token.kind == TOKEN_KIND::IDENTIFIER && !is_reserved(token.lower))
+        token = read_possible_instance(token);
       else
         token = m_lexer.next();
     }
@@ -234,6 +356,56 @@ public:
   }
 
 private:
+  // A new design unit of entity `entity` begins; the labels of the last one are done.
+  void enter_unit(const std::string& entity) {
+    m_entity = entity;
+    m_labelled_sites.clear();
+  }
+
+  // Labels compare without case (extended identifiers keep theirs).
+  static std::string label_key(const std::string& label) {
+    if (!label.empty() && label[0] == '\\')
+      return label;
+    std::string key;
+    for (char c : label)
+      key += lower_char(c);
+    return key;
+  }
+
+  // After a name: "NAME : [component] TYPE port/generic map" or "NAME : entity LIB.TYPE"
+  // instantiates TYPE under label NAME, which the attributes of that label are told. Any
+  // other use of the name (a signal declaration, a process label) is passed over. Returns
+  // the first token not taken.
+  TOKEN read_possible_instance(const TOKEN& label) {
+    TOKEN token = m_lexer.next();
+    if (!is_punct(token, ":"))
+      return token;
+    token = m_lexer.next();
+    bool keyword =
+        is_word(token, "component") || is_word(token, "entity") || is_word(token, "configuration");
+    bool entity = is_word(token, "entity");
+    if (keyword)
+      token = m_lexer.next();
+    if (token.kind != TOKEN_KIND::IDENTIFIER || is_reserved(token.lower))
+      return token;
+    std::string type = token.text;
+    token = m_lexer.next();
+    if (entity && is_punct(token, ".")) {
+      token = m_lexer.next();
+      if (token.kind != TOKEN_KIND::IDENTIFIER)
+        return token;
+      type = token.text;
+      token = m_lexer.next();
+    }
+    if (keyword || is_word(token, "port") || is_word(token, "generic")) {
+      auto wanted = m_labelled_sites.find(label_key(label.text));
+      if (wanted != m_labelled_sites.end())
+        for (std::size_t index : wanted->second)
+          m_scan.site(index).module_type = type;
+    }
+    return token;
+  }
+
   // "entity NAME is": NAME encloses what follows. ("entity work.e" in an instantiation
   // has no "is" after the name.)
   TOKEN read_entity_header() {
@@ -242,7 +414,7 @@ private:
       return name;
     TOKEN token = m_lexer.next();
     if (is_word(token, "is"))
-      m_entity = name.text;
+      enter_unit(name.text);
     return token;
   }
 
@@ -259,7 +431,7 @@ private:
       return name;
     token = m_lexer.next();
     if (is_word(token, "is"))
-      m_entity = name.text;
+      enter_unit(name.text);
     return token;
   }
 
@@ -281,15 +453,14 @@ private:
     token = m_lexer.next();
     if (entity_class.kind != TOKEN_KIND::IDENTIFIER || !is_word(token, "is"))
       return token;
-    MORVA_ATTR_POSITION body;
-    std::string text;
+    MORVA_ATTR_SITE value;
     bool literal = false;
-    token = read_value(body, text, literal);
+    token = read_value(value, literal);
     if (!literal) {
       m_scan.add_note(start, "tovari_attribute value is not a string literal; it is not checked");
       return token;
     }
-    attach(start, entity_class, names, body, text);
+    attach(start, entity_class, names, value);
     return token;
   }
 
@@ -312,11 +483,11 @@ private:
     }
   }
 
-  // `"..." {& "..."}` up to ";": the literals joined, with the place of the first one's
-  // text. `literal` is false for anything else, which the library cannot be given; reading
-  // then stops at the first token that is no literal, so that a following "attribute" is
-  // still read.
-  TOKEN read_value(MORVA_ATTR_POSITION& body, std::string& text, bool& literal) {
+  // `"..." {& "..."}` up to ";": the literals joined into `value`'s text, with the place of
+  // the first one's text and the spans of all. `literal` is false for anything else, which
+  // the library cannot be given; reading then stops at the first token that is no literal,
+  // so that a following "attribute" is still read.
+  TOKEN read_value(MORVA_ATTR_SITE& value, bool& literal) {
     literal = true;
     bool first = true;
     TOKEN token = m_lexer.next();
@@ -325,10 +496,16 @@ private:
         literal = false;
         return token;
       }
-      if (first)
-        body = token.body;
+      if (first) {
+        value.line = token.body.line;
+        value.column = token.body.column;
+      }
       first = false;
-      text += token.text;
+      for (MORVA_ATTR_TEXT_SPAN& span : token.spans) {
+        span.offset += value.text.size();
+        value.spans.push_back(std::move(span));
+      }
+      value.text += token.text;
       token = m_lexer.next();
       if (!is_punct(token, "&"))
         break;
@@ -336,11 +513,13 @@ private:
     }
     if (!is_punct(token, ";"))
       literal = false;
+    if (value.spans.size() == 1)
+      value.spans.clear();
     return token;
   }
 
   void attach(MORVA_ATTR_POSITION start, const TOKEN& entity_class, const std::vector<NAMED>& names,
-              MORVA_ATTR_POSITION body, const std::string& text) {
+              const MORVA_ATTR_SITE& value) {
     bool on_entity = is_word(entity_class, "entity");
     if (!on_entity && !is_word(entity_class, "label")) {
       m_scan.add_note(start, "tovari_attribute on a " + entity_class.lower +
@@ -354,10 +533,15 @@ private:
       if (lower == "others" || lower == "all") {
         m_scan.add_note(named.start, "tovari_attribute of " + lower +
                                          " is not checked; name the entity or label");
-      } else if (on_entity) {
-        m_scan.add_site(body, MORVA_ATTR_KIND::ENTITY, named.name, "", text);
       } else {
-        m_scan.add_site(body, MORVA_ATTR_KIND::INSTANCE, m_entity, named.name, text);
+        MORVA_ATTR_SITE site = value;
+        site.kind = on_entity ? MORVA_ATTR_KIND::ENTITY : MORVA_ATTR_KIND::INSTANCE;
+        site.entity = on_entity ? named.name : m_entity;
+        site.instance = on_entity ? "" : named.name;
+        std::size_t index = m_scan.site_count();
+        m_scan.add_site(std::move(site));
+        if (!on_entity && m_scan.site_count() > index)
+          m_labelled_sites[label_key(named.name)].push_back(index);
       }
     }
   }
@@ -365,6 +549,10 @@ private:
   MORVA_ATTR_SCAN_BUILDER m_scan;
   VHDL_LEXER m_lexer;
   std::string m_entity; // the entity of the unit being read
+  // The label attributes of the architecture being read, by label_key: the instance
+  // statements of its body tell them what they instantiate. (Attribute specifications
+  // stand in the declarative part, before the statements.)
+  std::unordered_map<std::string, std::vector<std::size_t>> m_labelled_sites;
 };
 
 } // namespace

@@ -1,0 +1,1 @@
+`define RX_NAME u_rx
