@@ -42,6 +42,19 @@ protected:
   std::ostringstream m_err;
 };
 
+// Sets NO_COLOR to `value`, or removes it for null. Windows keeps no empty variables, so
+// there an empty value removes it too, which the tool reads the same way.
+void set_no_color(const char* value) {
+#ifdef _WIN32
+  _putenv_s("NO_COLOR", value ? value : "");
+#else
+  if (value)
+    setenv("NO_COLOR", value, 1);
+  else
+    unsetenv("NO_COLOR");
+#endif
+}
+
 TEST_F(MorvaAttrRun, UsageFaultNamesTheProblemAndPointsToHelp) {
   EXPECT_EQ(run({"--bogus"}), MORVA_ATTR_EXIT_USAGE);
   EXPECT_EQ(m_err.str(), "morva-attr: unknown option --bogus\nTry 'morva-attr --help'.\n");
@@ -176,17 +189,17 @@ TEST_F(MorvaAttrRun, ColourOnATerminalUnlessNoColorOrNever) {
     morva_attr_run(args, in, m_out, m_err, ending);
     return m_out.str().find("\033[") != std::string::npos;
   };
-  unsetenv("NO_COLOR");
+  set_no_color(nullptr);
   EXPECT_TRUE(coloured({}, true));
   EXPECT_FALSE(coloured({}, false));
   EXPECT_TRUE(coloured({"--color=always"}, false));
   EXPECT_FALSE(coloured({"--color=never"}, true));
-  setenv("NO_COLOR", "1", 1);
+  set_no_color("1");
   EXPECT_FALSE(coloured({}, true));
   EXPECT_TRUE(coloured({"--color=always"}, true));
-  setenv("NO_COLOR", "", 1); // empty: not set
+  set_no_color(""); // empty: not set
   EXPECT_TRUE(coloured({}, true));
-  unsetenv("NO_COLOR");
+  set_no_color(nullptr);
 }
 
 TEST_F(MorvaAttrRun, MessageShowsItsSourceLineAndNotesUnlessNoCaret) {

@@ -74,11 +74,11 @@ struct ACF_SETTING_INFO {
 
 /// The settings of the catalogue in force, in catalogue order. The list stays valid for the
 /// life of the process (a catalogue once loaded is never changed or freed).
-const std::vector<ACF_SETTING_INFO>& acf_setting_infos();
+PLATFORM_API const std::vector<ACF_SETTING_INFO>& acf_setting_infos();
 
 /// The obsolete setting names of the catalogue in force, as it spells them, in its order;
 /// valid for the life of the process.
-const std::vector<std::string>& acf_obsolete_names();
+PLATFORM_API const std::vector<std::string>& acf_obsolete_names();
 
 //------------------------------------------------------------------------------
 // Host and test side: choosing the catalogue
