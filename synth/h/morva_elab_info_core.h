@@ -182,6 +182,8 @@ public:
 
   /// @name Services
   /// @{
+  /// Records where `name` comes from; the map then owns `location` and frees the one it
+  /// replaces. A null name is the internal error "Name is empty".
   void register_msg_location(const char* name, MSG_LOCATION_SCHEMA* location) const override;
   void post_msg(MSG_POST** post) override;
   const char* generate_string_name(const char* path, const char* prefix, const char* suffix,
@@ -280,6 +282,8 @@ public:
   /// @{
   void insert_boundary_pin_from_lsb(CDB_SGATE_NETLIST* netlist, CDB_SGATE_IO* pin,
                                     DEFAULT_VALUE default_value, bool is_buffer) const override;
+  /// Records group `name` in the group map. A null name is the internal error
+  /// "Name is empty".
   void register_group_name(const char* name, int count,
                            const std::vector<std::pair<int, int>>& ranges) const override;
   /// A new NL_CLONE_INFO_CORE (the caller owns it) sharing this context's lists.

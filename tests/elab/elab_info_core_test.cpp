@@ -149,6 +149,16 @@ TEST_F(ElabInfoCoreTest, MissingCallersObjectsAreInternalErrors) {
   EXPECT_INTERNAL_ERROR(context.register_group_name("g", 0, {}), "m_group_map != nullptr");
 }
 
+TEST_F(ElabInfoCoreTest, NullNamesAreInternalErrorsAndChangeNothing) {
+  MORVA_ELAB_INFO_CORE context;
+  initialize(context, nullptr, &m_locations);
+  MSG_TEXT_LOCATION_SCHEMA where("a.v", 3); // the caller's: a refused call does not take it
+  EXPECT_INTERNAL_ERROR(context.register_msg_location(nullptr, &where), "Name is empty");
+  EXPECT_INTERNAL_ERROR(context.register_group_name(nullptr, 1, {{0, 0}}), "Name is empty");
+  EXPECT_TRUE(m_locations.empty());
+  EXPECT_TRUE(m_groups.empty());
+}
+
 TEST_F(ElabInfoCoreTest, DesignHandleIsCopied) {
   MORVA_ELAB_INFO_CORE context;
   EXPECT_FALSE(context.get_dms_design().is_valid());
