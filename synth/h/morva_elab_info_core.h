@@ -53,7 +53,7 @@ MORVA_EXPORT bool morva_get_rv2_parameter_value(const char* name,
 ///    freed by its last holder, so no list is freed twice or used after it was freed,
 ///    whether or not a clone information is taken and whatever the cloning settings;
 ///  - the assignment list's holders also own the text locations its records carry (copies
-///    the context made); an exported list is lent, not given;
+///    the context made); an exported list is given: it and its locations are the caller's;
 ///  - the group map and the default-value list stay the caller's until a clone
 ///    information is taken; from then on the clone informations and the contexts holding
 ///    them own them;
@@ -240,12 +240,18 @@ public:
 
   /// @name Export and collected lists
   /// @{
-  /// The assignment list (null before the first registration). The list is lent: it lives
-  /// as long as this context or a clone information holding it.
-  MORVA_ASGN_LIST* export_assignment() const { return m_asgn_list.get(); }
+  /// Hands the assignment list over (null when nothing was registered since the context
+  /// was initialized or last exported) and clears the context's list. The list and its
+  /// records' locations belong to the caller from then on and outlive the context, its
+  /// copies and its clone informations; the caller frees them once, with
+  /// morva_delete_asgn_list (or MORVA_ASGN_LIST_PTR), or by deleting each record's location
+  /// and then the list. Copies and clone informations that share the context's list keep
+  /// their own records: the caller then gets copies with locations of its own.
+  MORVA_ASGN_LIST* export_assignment();
   /// The assignment list in shared ownership (null before the first registration), for a
-  /// caller that uses it after the context is gone. Its holders free the list, its records
-  /// and their locations when the last of them lets go; nobody deletes it directly.
+  /// caller that reads it while the context keeps collecting, or after it is gone. Its
+  /// holders free the list, its records and their locations when the last of them lets go;
+  /// nobody deletes it directly.
   std::shared_ptr<MORVA_ASGN_LIST> share_assignment() const { return m_asgn_list; }
   /// Hands the additional sources to the caller (null when there are none) and clears the
   /// context's list. A clone information that holds the list keeps its own entries.

@@ -81,10 +81,10 @@ bool register_attribute(MORVA_ELAB_INFO_CORE& context, const MORVA_ATTR_SITE& si
   return context.register_entity_internal_option(site.text.c_str(), location, nullptr);
 }
 
-// The assignments `context` registered, copied out.
-std::vector<MORVA_ATTR_ASSIGNMENT> exported_assignments(const MORVA_ELAB_INFO_CORE& context) {
+// The assignments `context` registered, copied out; the handed-over list is freed here.
+std::vector<MORVA_ATTR_ASSIGNMENT> exported_assignments(MORVA_ELAB_INFO_CORE& context) {
   std::vector<MORVA_ATTR_ASSIGNMENT> assignments;
-  if (const MORVA_ASGN_LIST* list = context.export_assignment())
+  if (MORVA_ASGN_LIST_PTR list{context.export_assignment()})
     for (const MORVA_ASGN_TYPE& record : *list)
       assignments.push_back(copy_of(record));
   return assignments;
