@@ -15,16 +15,13 @@ namespace {
 class MESSAGE_COLLECTOR {
 public:
   explicit MESSAGE_COLLECTOR(std::vector<MSG_RECORD>& out)
-      : m_handle(msg_add_listener([&out](const MSG_RECORD& record) {
+      : m_listener([&out](const MSG_RECORD& record) {
           if (record.type != MSG_POST_TYPE_DEBUG)
             out.push_back(record);
-        })) {}
-  ~MESSAGE_COLLECTOR() { msg_remove_listener(m_handle); }
-  MESSAGE_COLLECTOR(const MESSAGE_COLLECTOR&) = delete;
-  MESSAGE_COLLECTOR& operator=(const MESSAGE_COLLECTOR&) = delete;
+        }) {}
 
 private:
-  int m_handle;
+  MSG_SCOPED_LISTENER m_listener; // removed when the collector goes
 };
 
 // While it lives, an internal-error report of the library throws instead of aborting, so

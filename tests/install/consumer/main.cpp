@@ -11,13 +11,13 @@ int main() {
   const char* b = table.find_string("top", 3);
 
   int heard = 0;
-  int handle = msg_add_listener([&](const MSG_RECORD& record) {
+  MSG_SCOPED_LISTENER listener([&](const MSG_RECORD& record) {
     if (record.id == 271006)
       ++heard;
   });
   std::unique_ptr<MSG_E> msg(MSG_MORVA::E::INCOMPLETE_PT2PT());
   msg->post();
-  msg_remove_listener(handle);
+  listener.reset(); // before the library stops
   MORVA_INITIALIZER::uninitialize();
 
   bool ok = a == b && heard == 1;
