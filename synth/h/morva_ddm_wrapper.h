@@ -381,9 +381,12 @@ private:
 //------------------------------------------------------------------------------
 
 /// The wrapper registry: every enrolled wrapper (owned) and the current wrapper of each
-/// underlying object. Invariants: each index value is in the matching set; a set may hold
-/// several wrappers of one object, of which the index names the last enrolled. The counters
-/// count enrolments since load and are never reset.
+/// underlying object. Invariants: each index value is in the matching set and is indexed
+/// under the key it remembers (the object it was enrolled under, whatever flow is in force
+/// later); a set may hold several wrappers of one object, of which the index names the last
+/// enrolled; every entity wrapper whose m_file names a file wrapper is listed among that
+/// file's users, so deleting a file wrapper (early or in cleanup) leaves no entity naming
+/// it. The counters count enrolments since load and are never reset.
 class MORVA_EXPORT MORVA_WRAPPERS {
 public:
   /// Posts "Entity types match" (debug level 2).
