@@ -51,6 +51,13 @@ void register_in(std::unordered_set<W*>& set, std::unordered_map<void*, W*>& ind
     --count;
     throw;
   }
+  // A wrapper enrolled again under another key (the flow was switched in between) leaves
+  // no entry naming it under the key it had.
+  if (!inserted && remembered.get() != key) {
+    auto previous = index.find(remembered.get());
+    if (previous != index.end() && previous->second == wrapper)
+      index.erase(previous);
+  }
   remembered.set(key);
 }
 

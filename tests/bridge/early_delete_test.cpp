@@ -243,6 +243,18 @@ TEST_P(EARLY_DELETE_TEST, ASwitchWithNothingEnrolledSaysNothing) {
   EXPECT_TRUE(capture.debug_texts().empty());
 }
 
+TEST_F(BRIDGE_TEST, AWrapperEnrolledAgainAfterASwitchKeepsOnlyItsNewEntry) {
+  HDB_SOURCE_FILE* file = hdb().create_source_file("a.v", HDB_SOURCE_FILE::TYPE_VERILOG);
+  auto* wrapper = new MORVA_HDB_SRC_FILE(file);
+  MORVA_DDM_WRAPPER::enable_ddm_flow(true);
+  MORVA_REGISTRY_ACCESS::register_sf_wrp(wrapper); // keyed on its (absent) GTN file now
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_sf_wrp(file), nullptr);
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_sf_wrp(nullptr), wrapper);
+  delete wrapper;
+  EXPECT_EQ(MORVA_DDM_WRAPPER::find_base_sf_wrp(nullptr), nullptr);
+  EXPECT_TRUE(MORVA_DDM_WRAPPER::get_wrappers().m_src_file_index.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFlows, EARLY_DELETE_TEST, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Ddm") : std::string("Hdb");
