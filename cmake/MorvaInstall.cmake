@@ -26,7 +26,11 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/synth_morvaConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/synth_morvaConfigVersion.cmake
         DESTINATION ${MORVA_CMAKE_DIR})
 
+# The .pc file finds its prefix from its own place, so the tree can be installed anywhere.
+set(MORVA_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH MORVA_PC_PREFIX_FROM_PC_DIR /prefix/${MORVA_PC_DIR} /prefix)
+string(REGEX REPLACE "/$" "" MORVA_PC_PREFIX_FROM_PC_DIR "${MORVA_PC_PREFIX_FROM_PC_DIR}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/synth_morva.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/synth_morva.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/synth_morva.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  DESTINATION ${MORVA_PC_DIR})

@@ -47,6 +47,15 @@ DDM_OBSERVER_BASE<T>::~DDM_OBSERVER_BASE() {
 }
 
 template <class T>
+void DDM_OBSERVER_BASE<T>::moved(T*, T*) {}
+
+template <class T>
+void DDM_OBSERVER_BASE<T>::name_changed(T*, const std::string&) {}
+
+template <class T>
+void DDM_OBSERVER_BASE<T>::enabled(bool) {}
+
+template <class T>
 void DDM_OBSERVER_BASE<T>::set_enabled(bool on) {
   bool new_state = false;
   if (!on) {

@@ -73,12 +73,16 @@ public:
   // Notifications (the base implementations do nothing)
   //----------------------------------------------------------------------------
 
+  // They are defined in the library, not in the class: a front end deriving from the
+  // base links them from the library like the rest of the instantiation (a DLL exports
+  // no inline member of an imported template instantiation).
+
   /// An object of type T moved; the arguments' meaning is the design data model's.
-  virtual void moved(T*, T*) {}
+  virtual void moved(T*, T*);
   /// An object of type T was renamed; the arguments' meaning is the design data model's.
-  virtual void name_changed(T*, const std::string&) {}
+  virtual void name_changed(T*, const std::string&);
   /// Notifications of type T were switched on or off.
-  virtual void enabled(bool) {}
+  virtual void enabled(bool);
 
   //----------------------------------------------------------------------------
   // Per-type switch

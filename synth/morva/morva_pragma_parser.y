@@ -16,9 +16,20 @@
 
 %code requires {
 class FlexLexer;
+// The generated header declares morva_yyparse again without the export macro of the
+// public header; for the users of a DLL that drops the import attribute, which GCC warns
+// about. The call still links (through the import library's thunk), so the warning is
+// held back for this one declaration.
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
 }
 
 %code provides {
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 /// Reports the syntax error at the scanner's current token; `text` is not used.
 void morva_yyerror(FlexLexer* lexer, const char* text);
 }

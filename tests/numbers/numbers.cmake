@@ -1,4 +1,15 @@
-# The big-integer suites check MORVA_BIG_INT against GMP (C and C++ interfaces).
+# The big-integer suites check MORVA_BIG_INT against GMP (C and C++ interfaces). Debian
+# ships no GMP for the Windows target, so there the GMP comparison suite is left out and
+# only the suite with fixed expected values runs.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  find_library(MORVA_GMP_LIBRARY gmp)
+  if(NOT MORVA_GMP_LIBRARY)
+    message(STATUS "No GMP for the target: big_int_gmp_test.cpp is left out")
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/big_int_gmp_test.cpp
+                                PROPERTIES HEADER_FILE_ONLY ON)
+    return()
+  endif()
+endif()
 find_library(MORVA_GMP_LIBRARY gmp REQUIRED)
 find_library(MORVA_GMPXX_LIBRARY gmpxx REQUIRED)
 find_path(MORVA_GMP_INCLUDE_DIR gmpxx.h REQUIRED)

@@ -86,6 +86,9 @@ TEST(StandardInput, DropsOneFinalLineEnd) {
 // A stream opened on a directory opens fine and fails on the first read: a fault, not an
 // empty text.
 TEST(StandardInput, AFailingReadIsAFault) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows does not open a directory as a file stream";
+#endif
   std::ifstream in(std::filesystem::temp_directory_path());
   ASSERT_TRUE(in.is_open());
   MORVA_ATTR_INPUT_TEXT text = morva_attr_read_attribute_stream(in, "<stdin>");

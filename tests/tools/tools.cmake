@@ -16,7 +16,7 @@ function(morva_attr_program_test name)
   endif()
   list(JOIN T_ARGS "|" joined)
   set(defines -DPROGRAM=$<TARGET_FILE:morva-attr> -DWORK_DIR=${T_WORK_DIR} "-DARGS=${joined}"
-              -DEXPECT_EXIT=${T_EXIT})
+              -DEXPECT_EXIT=${T_EXIT} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
   if(T_EXPECT)
     list(APPEND defines -DEXPECT_FILE=${MORVA_ATTR_PROGRAM_DIR}/expected/${T_EXPECT})
   endif()
@@ -104,6 +104,8 @@ if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ)
   add_test(NAME tools.morva_attr.installed
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/morva_attr_install_check
+                   "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                   -DSUFFIX=${CMAKE_EXECUTABLE_SUFFIX}
                    -P ${MORVA_ATTR_PROGRAM_DIR}/check_installed.cmake)
   set_tests_properties(tools.morva_attr.installed PROPERTIES LABELS tools)
 endif()

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "acf/acf_types.h"
 
 #include <string>
@@ -33,25 +35,25 @@ enum ACF_FILE_CATEGORY : int {
 //------------------------------------------------------------------------------
 
 /// The code of assignment name `name`, ACF_VARIABLE_TYPE_NONE when it names none (or is null).
-ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(const char* name);
+PLATFORM_API ACF_VARIABLE_TYPE_ENUM acf_user_name_to_variable_type(const char* name);
 
 /// The name of setting `type` as the catalogue spells it; "ACF_VARIABLE_<code>" when no
 /// setting has that code. Never null; the text stays valid for the life of the process.
-const char* acf_get_variable_user_name(ACF_VARIABLE_TYPE_ENUM type);
+PLATFORM_API const char* acf_get_variable_user_name(ACF_VARIABLE_TYPE_ENUM type);
 
 /// True when `name` was an assignment name and no longer is.
-bool acf_is_obsolete_assignment_name(const char* name);
+PLATFORM_API bool acf_is_obsolete_assignment_name(const char* name);
 
 /// True when settings of `type` may be used in `category` (ACF_FILE_CATEGORY). The two flags
 /// are accepted for the callers' sake; the catalogue's answer does not depend on them.
-bool acf_test_file_category_target_type(ACF_VARIABLE_TYPE_ENUM type, int category,
-                                        bool allow_hidden, bool allow_internal);
+PLATFORM_API bool acf_test_file_category_target_type(ACF_VARIABLE_TYPE_ENUM type, int category,
+                                                     bool allow_hidden, bool allow_internal);
 
 /// The current form of the old-style value `value` of setting `type`, or null when the
 /// catalogue has none. The catalogue's conversions hold for every device `family`. The text
 /// stays valid for the life of the process.
-const char* acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM type, const char* value,
-                                         int family);
+PLATFORM_API const char* acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM type,
+                                                      const char* value, int family);
 
 //------------------------------------------------------------------------------
 // Host and test side: choosing the catalogue
@@ -59,11 +61,11 @@ const char* acf_convert_old_value_to_new(ACF_VARIABLE_TYPE_ENUM type, const char
 
 /// Loads the catalogue in file `path` in place of the one in force. On failure returns false,
 /// keeps the previous catalogue and, when `error` is given, says which file and what fault.
-bool acf_load_catalogue_file(const std::string& path, std::string* error = nullptr);
+PLATFORM_API bool acf_load_catalogue_file(const std::string& path, std::string* error = nullptr);
 
 /// As acf_load_catalogue_file, from the JSON text `text`; `name` names it in the error.
-bool acf_load_catalogue_text(const std::string& text, std::string* error = nullptr,
-                             const std::string& name = "catalogue text");
+PLATFORM_API bool acf_load_catalogue_text(const std::string& text, std::string* error = nullptr,
+                                          const std::string& name = "catalogue text");
 
 /// Puts the catalogue shipped with the platform back in force.
-void acf_reset_default_catalogue();
+PLATFORM_API void acf_reset_default_catalogue();

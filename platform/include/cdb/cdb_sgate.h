@@ -7,6 +7,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "acf/acf_types.h"
 
 #include <memory>
@@ -25,7 +27,7 @@ class CDB_SGATE_NETLIST;
 
 /// What a netlist's information object answers. The netlist owns its information object
 /// and deletes it through this destructor.
-class CDB_SGATE_NETLIST_INFO {
+class PLATFORM_API CDB_SGATE_NETLIST_INFO {
 public:
   virtual ~CDB_SGATE_NETLIST_INFO() = default;
   /// The library's information object, or null for any other kind (the base).
@@ -37,7 +39,7 @@ public:
 };
 
 /// What a state machine's information object answers. The state machine owns it.
-class CDB_STATE_MACHINE_INFO {
+class PLATFORM_API CDB_STATE_MACHINE_INFO {
 public:
   virtual ~CDB_STATE_MACHINE_INFO() = default;
   /// The library's information object, or null for any other kind (the base).
@@ -53,7 +55,7 @@ public:
 //------------------------------------------------------------------------------
 
 /// A named boundary pin of a netlist. Created and deleted by its netlist only.
-class CDB_SGATE_IO {
+class PLATFORM_API CDB_SGATE_IO {
 public:
   CDB_SGATE_IO(CDB_SGATE_NETLIST* netlist, std::string name)
       : m_netlist(netlist), m_name(std::move(name)) {}
@@ -71,7 +73,7 @@ private:
 };
 
 /// A state machine of a netlist, with its information slot.
-class CDB_STATE_MACHINE {
+class PLATFORM_API CDB_STATE_MACHINE {
 public:
   explicit CDB_STATE_MACHINE(std::string name) : m_name(std::move(name)) {}
   CDB_STATE_MACHINE(const CDB_STATE_MACHINE&) = delete;
@@ -93,7 +95,7 @@ private:
 ///
 /// A pin that an information object lists must be taken out of it before `delete_io`
 /// frees the pin; the netlist does not tell its information object.
-class CDB_SGATE_NETLIST {
+class PLATFORM_API CDB_SGATE_NETLIST {
 public:
   explicit CDB_SGATE_NETLIST(std::string name) : m_name(std::move(name)) {}
   CDB_SGATE_NETLIST(const CDB_SGATE_NETLIST&) = delete;
@@ -134,7 +136,7 @@ private:
 //------------------------------------------------------------------------------
 
 /// One parameter written on a component.
-struct CDB_SGATE_PARAMETER {
+struct PLATFORM_API CDB_SGATE_PARAMETER {
   std::string name;                                     ///< parameter name
   std::string value;                                    ///< value text
   ACF_VARIABLE_TYPE_ENUM type = ACF_VARIABLE_TYPE_NONE; ///< parameter type code
@@ -142,7 +144,7 @@ struct CDB_SGATE_PARAMETER {
 
 /// An instance of a netlist inside another: its parameters in order, its flags and the
 /// name of the architecture it uses.
-class CDB_SGATE_COMPONENT {
+class PLATFORM_API CDB_SGATE_COMPONENT {
 public:
   /// Flag values of a component (a bit set).
   enum FLAG : unsigned {
@@ -195,7 +197,7 @@ private:
 };
 
 /// A gate-level hierarchy: owns its netlists and components.
-class CDB_SGATE_HIERARCHY {
+class PLATFORM_API CDB_SGATE_HIERARCHY {
 public:
   CDB_SGATE_HIERARCHY() = default;
   CDB_SGATE_HIERARCHY(const CDB_SGATE_HIERARCHY&) = delete;

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "ddm/ddm_objects.h"
 #include "hdb/hdb_instance_name.h"
 
@@ -14,7 +16,7 @@
 
 /// A reference to a netlist node: nothing, or one of a hierarchy-database instance name, a
 /// design-data-model instance, module or hierarchical instance.
-class SNAW_NODE {
+class PLATFORM_API SNAW_NODE {
 public:
   using NODE = boost::variant<HDB_INSTANCE_NAME*, DDM_INSTANCE*, DDM_MODULE*, DDM_HIER_INSTANCE*>;
 
@@ -32,7 +34,7 @@ private:
 
 /// The layer's process-wide state and node queries. The database is set by the host and
 /// forgotten by DMS_MANAGER when that database closes.
-class CDB_SNAW {
+class PLATFORM_API CDB_SNAW {
 public:
   /// Whether the netlist runs on the design data model.
   static bool is_ddm();

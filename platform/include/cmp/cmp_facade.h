@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "dev/dev_family.h"
 #include "fio/fio_path.h"
 
@@ -12,7 +14,7 @@
 class HDB_NAMESPACE;
 
 /// The compiler's view of the project. Holds pointers it does not own; the host sets them.
-class CMP_FACADE {
+class PLATFORM_API CMP_FACADE {
 public:
   /// The current project scope, or null.
   HDB_NAMESPACE* get_current_namespace() const { return m_namespace; }

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "ddm/ddm_fwd.h"
 
 #include <map>
@@ -15,7 +17,7 @@
 enum class DDM_CONSTRAINT_MATCH_TYPE { TARGET, SOURCE };
 
 /// The value of a statement's property.
-class DDM_PROPERTY_VALUE {
+class PLATFORM_API DDM_PROPERTY_VALUE {
 public:
   DDM_PROPERTY_VALUE() = default;
   explicit DDM_PROPERTY_VALUE(std::string text) : m_text(std::move(text)) {}
@@ -28,7 +30,7 @@ private:
 /// One named argument of a statement: a string, a Boolean or an integer. Made by its
 /// database (allocate_*), which owns it. Text form: strings as they are, Booleans "ON" or
 /// "OFF", integers in decimal.
-class DDM_CONSTRAINT_ARG {
+class PLATFORM_API DDM_CONSTRAINT_ARG {
 public:
   enum KIND { STRING, BOOL, INT };
 
@@ -61,7 +63,7 @@ private:
 /// A constraint statement of a database. Flags are bit numbers below 32 (9: holds the
 /// setting's default value; 5: made by a front end). A target module, instance and path
 /// are set on statements made for one. Owned by its database.
-class DDM_CONSTRAINT_STMT {
+class PLATFORM_API DDM_CONSTRAINT_STMT {
 public:
   DDM_CONSTRAINT_STMT(DDM_DB* db, std::string command, std::string file, int line);
   virtual ~DDM_CONSTRAINT_STMT() = default;
@@ -120,4 +122,4 @@ private:
 
 /// A group of statements (the stand-in keeps every statement in its database; the type is
 /// named by callers only).
-class DDM_CONSTRAINT_COLLECTION {};
+class PLATFORM_API DDM_CONSTRAINT_COLLECTION {};

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "ddm/ddm_constraint.h"
 #include "ddm/ddm_objects.h"
 #include "fio/fio_path.h"
@@ -24,7 +26,7 @@ class GTN_CONSTRAINT_STMT;
 enum GTN_ENTITY_TYPE : unsigned char;
 
 /// Something another layer keeps per database and that dies with it.
-class DDM_DB_ATTACHMENT {
+class PLATFORM_API DDM_DB_ATTACHMENT {
 public:
   virtual ~DDM_DB_ATTACHMENT() = default;
 };
@@ -42,7 +44,7 @@ public:
 ///   DDM_INSTANCE* i = db->create_instance("u1", m, m2);
 ///   db->create_unfolded_instance(i, nullptr);
 ///   (statements: see gtn/gtn_asgn.h for the helpers that make assignments)
-class DDM_DB {
+class PLATFORM_API DDM_DB {
 public:
   explicit DDM_DB(std::string name, DDM_DB* parent = nullptr);
   ~DDM_DB();
@@ -148,7 +150,8 @@ protected:
 };
 
 /// The entity table of one database. should_skip() is true on a hidden entity.
-class DDM_DB_ENTITY_ITER : public DDM_DB_TABLE_ITER<DDM_ENTITY, &DDM_DB::get_entities> {
+class PLATFORM_API DDM_DB_ENTITY_ITER
+    : public DDM_DB_TABLE_ITER<DDM_ENTITY, &DDM_DB::get_entities> {
 public:
   using DDM_DB_TABLE_ITER::DDM_DB_TABLE_ITER;
   /// Whether the walks pass over the current entity.
@@ -156,7 +159,7 @@ public:
 };
 
 /// The source-file table of one database; no file is passed over.
-class DDM_DB_SOURCE_FILE_ITER
+class PLATFORM_API DDM_DB_SOURCE_FILE_ITER
     : public DDM_DB_TABLE_ITER<DDM_SOURCE_FILE, &DDM_DB::get_source_files> {
 public:
   using DDM_DB_TABLE_ITER::DDM_DB_TABLE_ITER;
@@ -236,6 +239,7 @@ using DDM_DB_HIER_ENTITY_ITER = DDM_HIER_DB_TABLE_ITER<DDM_DB_ENTITY_ITER>;
 using DDM_DB_HIER_SOURCE_FILE_ITER = DDM_HIER_DB_TABLE_ITER<DDM_DB_SOURCE_FILE_ITER>;
 
 /// Every entity of `db` and its leaf databases that the walk does not pass over.
-boost::iterator_range<DDM_DB_HIER_ENTITY_ITER> ddm_hier_entities(const DDM_DB* db);
+PLATFORM_API boost::iterator_range<DDM_DB_HIER_ENTITY_ITER> ddm_hier_entities(const DDM_DB* db);
 /// Every source file of `db` and its leaf databases.
-boost::iterator_range<DDM_DB_HIER_SOURCE_FILE_ITER> ddm_hier_source_files(const DDM_DB* db);
+PLATFORM_API boost::iterator_range<DDM_DB_HIER_SOURCE_FILE_ITER>
+ddm_hier_source_files(const DDM_DB* db);

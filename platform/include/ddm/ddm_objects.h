@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "ddm/ddm_fwd.h"
 
 #include <boost/optional.hpp>
@@ -19,7 +21,7 @@
 /// DDM_ENTITY* may be used as the GTN_ENTITY* of the same object.
 /// Type: the low byte is an HDB_DESIGN_UNIT::TYPE, the next byte a GTN_ENTITY_TYPE.
 /// A hidden entity (set_hidden) is passed over by the database walks.
-class DDM_ENTITY {
+class PLATFORM_API DDM_ENTITY {
 public:
   DDM_ENTITY(DDM_DB* db, std::string name, std::string library, unsigned type, int line);
   virtual ~DDM_ENTITY() = default;
@@ -50,7 +52,7 @@ private:
 /// Type: the low byte is a FIO_FILE_TYPE. Flags: a pair of 32-bit words, the first reserved
 /// for the database (always 0 in the stand-in), the second the file's flag word (bit n set
 /// for flag n, numbered as HDB_SOURCE_FILE::FLAG_ENUM).
-class DDM_SOURCE_FILE {
+class PLATFORM_API DDM_SOURCE_FILE {
 public:
   using FLAGS = std::pair<unsigned, unsigned>;
 
@@ -80,7 +82,7 @@ private:
 };
 
 /// A module: the netlist of an entity, with its source file.
-class DDM_MODULE {
+class PLATFORM_API DDM_MODULE {
 public:
   DDM_MODULE(DDM_DB* db, std::string name, DDM_ENTITY* entity, DDM_SOURCE_FILE* file)
       : m_db(db), m_name(std::move(name)), m_entity(entity), m_file(file) {}
@@ -100,7 +102,7 @@ private:
 };
 
 /// An instance of a master module inside a parent module.
-class DDM_INSTANCE {
+class PLATFORM_API DDM_INSTANCE {
 public:
   using UNFOLDED_RANGE = boost::iterator_range<std::vector<DDM_UNFOLDED_INSTANCE*>::const_iterator>;
 
@@ -125,7 +127,7 @@ private:
 };
 
 /// An instance as seen from the top of the hierarchy (the netlist layer names nodes by it).
-class DDM_HIER_INSTANCE {
+class PLATFORM_API DDM_HIER_INSTANCE {
 public:
   explicit DDM_HIER_INSTANCE(DDM_INSTANCE* instance) : m_instance(instance) {}
   DDM_INSTANCE* get_instance() const { return m_instance; }
@@ -136,7 +138,7 @@ private:
 
 /// One elaborated occurrence of an instance, under its parent occurrence (null at the top).
 /// An arrayed occurrence has a range (msb, lsb). Records the statements applied to it.
-class DDM_UNFOLDED_INSTANCE {
+class PLATFORM_API DDM_UNFOLDED_INSTANCE {
 public:
   DDM_UNFOLDED_INSTANCE(DDM_INSTANCE* instance, DDM_UNFOLDED_INSTANCE* parent,
                         boost::optional<std::pair<int, int>> range)

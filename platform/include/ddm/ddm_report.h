@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <string>
 
 /// How the design data model reports a failed assertion.
@@ -20,7 +22,7 @@ using ASSERT_HANDLER = void (*)(const char* condition, const char* source, int l
                                 const std::string& message);
 
 /// Installs `handler` (null restores the default) and returns the previous one.
-ASSERT_HANDLER set_assert_handler(ASSERT_HANDLER handler);
+PLATFORM_API ASSERT_HANDLER set_assert_handler(ASSERT_HANDLER handler);
 
 /// The group under which the default handler reports the internal error.
 constexpr const char* GROUP = "DDM";
@@ -29,11 +31,9 @@ namespace detail {
 
 /// Reports that `condition` failed in `source` at `line`; the message is `format`
 /// (printf-style) filled with the arguments.
-#if defined(__GNUC__)
-__attribute__((format(printf, 4, 5)))
-#endif
-void assert_at_line(const char* condition, const char* source, int line, const char* format,
-                    ...);
+PLATFORM_API PLATFORM_PRINTF_FORMAT(4, 5) void assert_at_line(const char* condition,
+                                                              const char* source, int line,
+                                                              const char* format, ...);
 
 } // namespace detail
 } // namespace DDM_REPORT

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <string>
 
 /// A device family. 55 is what the library answers when no family is assigned; the names
@@ -19,7 +21,7 @@ enum DEV_FAMILY_ENUM : int {
 };
 
 /// The family table: names (case-insensitive) to families.
-class DEV_FAMILY_MANAGER {
+class PLATFORM_API DEV_FAMILY_MANAGER {
 public:
   /// The family named `name` ("Kestrel", "Kestrel II", "Osprey", "Merlin", "Harrier",
   /// "Default"), or DEV_FAMILY_UNKNOWN.

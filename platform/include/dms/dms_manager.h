@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "ddm/ddm_db.h"
 
 #include <boost/signals2/signal.hpp>
@@ -15,7 +17,7 @@
 struct DMS_DESIGN_STATE;
 
 /// Names a database in the service's notifications.
-class DMS_DDM_HANDLE {
+class PLATFORM_API DMS_DDM_HANDLE {
 public:
   explicit DMS_DDM_HANDLE(DDM_DB* db = nullptr) : m_db(db) {}
   DDM_DB* get_ddm_db() const { return m_db; }
@@ -27,7 +29,7 @@ private:
 /// A copyable handle on an open design. Empty when default-constructed (not valid). Once
 /// the design is closed the handle has expired: it answers false to every question and
 /// never gives the closed database.
-class DMS_DESIGN_HANDLE {
+class PLATFORM_API DMS_DESIGN_HANDLE {
 public:
   DMS_DESIGN_HANDLE() = default;
 
@@ -51,7 +53,7 @@ private:
 /// the database lets them go), then the netlist access layer forgets it when it was its
 /// database, then the database is destroyed and every handle on its design expires.
 /// Notifications run synchronously, slots in the order connected.
-class DMS_MANAGER {
+class PLATFORM_API DMS_MANAGER {
 public:
   using DDM_SIGNAL = boost::signals2::signal<void(const DMS_DDM_HANDLE&)>;
 

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <string>
 
 /// Kinds of files the tool knows. The values are those of the tool's enumeration where the
@@ -19,7 +21,7 @@ enum FIO_FILE_TYPE : int {
 };
 
 /// A file path as text. Nothing is checked against the file system.
-class FIO_PATH {
+class PLATFORM_API FIO_PATH {
 public:
   FIO_PATH() = default;
   FIO_PATH(std::string path) : m_path(std::move(path)) {}
@@ -44,7 +46,7 @@ private:
 };
 
 /// The table from extensions to file types.
-class FIO_EXTENSION_TYPE_INFO {
+class PLATFORM_API FIO_EXTENSION_TYPE_INFO {
 public:
   /// The file type of extension `extension` (without dot, matched case-insensitively), or
   /// FIO_FILE_TYPE_UNKNOWN.

@@ -5,24 +5,26 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 /// Handles a structured exception given its code; may be absent.
 using GEN_SE_CALLBACK = void (*)(unsigned int code);
 /// Ends the process in the host's own way; may be absent.
 using GEN_TERMINATOR_CALLBACK = void (*)();
 
 /// Whether the host's exception handling is on (off unless a host switched it on).
-bool gen_main_exception_handling_on();
+PLATFORM_API bool gen_main_exception_handling_on();
 /// Switches the host's exception handling on or off (host side).
-void gen_main_set_exception_handling(bool on);
+PLATFORM_API void gen_main_set_exception_handling(bool on);
 
 /// Sets the termination mark to `value` and returns its previous value.
-bool gen_main_set_termination_mark(bool value);
+PLATFORM_API bool gen_main_set_termination_mark(bool value);
 /// Whether termination has begun.
-bool gen_main_termination_begun();
+PLATFORM_API bool gen_main_termination_begun();
 
 /// The host's structured-exception callback, or null.
-GEN_SE_CALLBACK gen_main_se_callback();
+PLATFORM_API GEN_SE_CALLBACK gen_main_se_callback();
 /// The host's terminator callback, or null.
-GEN_TERMINATOR_CALLBACK gen_main_terminator_callback();
+PLATFORM_API GEN_TERMINATOR_CALLBACK gen_main_terminator_callback();
 /// Installs the host callbacks (host side); null removes one.
-void gen_main_set_callbacks(GEN_SE_CALLBACK se, GEN_TERMINATOR_CALLBACK terminator);
+PLATFORM_API void gen_main_set_callbacks(GEN_SE_CALLBACK se, GEN_TERMINATOR_CALLBACK terminator);

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "gtn/gtn_objects.h"
 
 #include <boost/optional.hpp>
@@ -24,10 +26,10 @@
 /// with gtn_add_global_default_value.
 
 /// The assignment cache of one database: per setting, the entity assignments by entity.
-class GTN_ASGN_CACHE : public DDM_DB_ATTACHMENT {
+class PLATFORM_API GTN_ASGN_CACHE : public DDM_DB_ATTACHMENT {
 public:
   /// One assignment: its statement (null for a recorded default value) and its setting.
-  class ASGN_INFO {
+  class PLATFORM_API ASGN_INFO {
   public:
     ASGN_INFO(GTN_CONSTRAINT_STMT* stmt, ACF_VARIABLE_TYPE_ENUM variable, DDM_CONSTRAINT_ARG* value)
         : m_stmt(stmt), m_variable(variable), m_value(value) {}
@@ -51,7 +53,7 @@ public:
   using ASGN_INFOS = std::vector<ASGN_INFO>;
 
   /// The entity assignments of one setting.
-  class VARIABLE_ASGNS {
+  class PLATFORM_API VARIABLE_ASGNS {
   public:
     /// The assignments of entity `name` (exact), in statement order; m_empty_infos when none.
     const ASGN_INFOS& get_entity_assignments(const std::string& name) const;
@@ -78,7 +80,7 @@ private:
 /// The assignment caches and the statements made for modules and instances.
 /// A cache is built on first request after a clear() and then kept, so statements made
 /// later show in it only after the next clear(); it dies with its database.
-class GTN_ASGN_MANAGER {
+class PLATFORM_API GTN_ASGN_MANAGER {
 public:
   static GTN_ASGN_MANAGER& get();
 
@@ -109,22 +111,24 @@ private:
 };
 
 /// The effective global assignment of `variable` in `db` (and its leaf databases), if any.
-boost::optional<GTN_ASGN_CACHE::ASGN_INFO>
+PLATFORM_API boost::optional<GTN_ASGN_CACHE::ASGN_INFO>
 gtn_get_global_asgn_info(const DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable);
 /// Every global assignment of `variable`: recorded defaults first, then statements, each
 /// in the order made.
-std::vector<GTN_ASGN_CACHE::ASGN_INFO> gtn_get_global_asgn_infos(const DDM_DB* db,
-                                                                 ACF_VARIABLE_TYPE_ENUM variable);
+PLATFORM_API std::vector<GTN_ASGN_CACHE::ASGN_INFO>
+gtn_get_global_asgn_infos(const DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable);
 
 /// Applies `stmts` to the hierarchy of `db` (the stand-in counts the application on each).
-void gtn_apply_constraint_stmts_on_hierarchy_tree(DDM_DB& db,
-                                                  const std::list<GTN_CONSTRAINT_STMT*>& stmts);
+PLATFORM_API void
+gtn_apply_constraint_stmts_on_hierarchy_tree(DDM_DB& db,
+                                             const std::list<GTN_CONSTRAINT_STMT*>& stmts);
 
 namespace GTN {
 namespace UTILS {
 /// Applies `stmt` to `instance` (recorded on both); false when either is null.
-bool do_apply_constraint_stmt(DDM_UNFOLDED_INSTANCE* instance, GTN_CONSTRAINT_STMT* stmt,
-                              DDM_CONSTRAINT_MATCH_TYPE match);
+PLATFORM_API bool do_apply_constraint_stmt(DDM_UNFOLDED_INSTANCE* instance,
+                                           GTN_CONSTRAINT_STMT* stmt,
+                                           DDM_CONSTRAINT_MATCH_TYPE match);
 } // namespace UTILS
 } // namespace GTN
 
@@ -134,16 +138,14 @@ bool do_apply_constraint_stmt(DDM_UNFOLDED_INSTANCE* instance, GTN_CONSTRAINT_ST
 
 /// Makes "set_global_assignment -name <setting> value <value>" at `file`:`line`; with
 /// `is_default` the statement carries flag 9.
-GTN_CONSTRAINT_STMT* gtn_add_global_assignment(DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable,
-                                               const std::string& value,
-                                               const std::string& file = "", int line = 0,
-                                               bool is_default = false);
+PLATFORM_API GTN_CONSTRAINT_STMT*
+gtn_add_global_assignment(DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable, const std::string& value,
+                          const std::string& file = "", int line = 0, bool is_default = false);
 /// Makes "set_instance_assignment -name <setting> value <value> -entity <entity>".
-GTN_CONSTRAINT_STMT* gtn_add_entity_assignment(DDM_DB* db, const std::string& entity,
-                                               ACF_VARIABLE_TYPE_ENUM variable,
-                                               const std::string& value,
-                                               const std::string& file = "", int line = 0);
+PLATFORM_API GTN_CONSTRAINT_STMT*
+gtn_add_entity_assignment(DDM_DB* db, const std::string& entity, ACF_VARIABLE_TYPE_ENUM variable,
+                          const std::string& value, const std::string& file = "", int line = 0);
 /// Records a default value of `variable` that has no statement (an assignment without
 /// statement, as the project defaults give).
-void gtn_add_global_default_value(DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable,
-                                  const std::string& value);
+PLATFORM_API void gtn_add_global_default_value(DDM_DB* db, ACF_VARIABLE_TYPE_ENUM variable,
+                                               const std::string& value);

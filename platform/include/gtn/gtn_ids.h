@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "ddm/ddm_objects.h"
 
 #include <cstdint>
@@ -85,7 +87,7 @@ using GTN_LOWER_CASE_ENTITY_ID = GTN_ENTITY_ID_BASE<true>;
 /// Names a source file by its full name, library and extra text, all exact (the three
 /// texts GTN_SOURCE_FILE_MANAGER::find_or_create tells files apart by).
 /// Like an entity identifier it must not outlive the texts it is built from.
-class GTN_SOURCE_FILE_ID {
+class PLATFORM_API GTN_SOURCE_FILE_ID {
 public:
   /// The identifier of `file`.
   explicit GTN_SOURCE_FILE_ID(const DDM_SOURCE_FILE& file)

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "gtn/gtn_objects.h"
 
 #include <boost/range/iterator_range.hpp>
@@ -14,17 +16,17 @@
 #include <vector>
 
 /// Orders entities by ASCII lower-cased name, then library; the unique-entity sets use it.
-struct GTN_ENTITY_UNIQUE_LESS {
+struct PLATFORM_API GTN_ENTITY_UNIQUE_LESS {
   bool operator()(const GTN_ENTITY* a, const GTN_ENTITY* b) const;
 };
 
 /// Orders files by full name, then library, then address.
-struct GTN_SOURCE_FILE_LESS {
+struct PLATFORM_API GTN_SOURCE_FILE_LESS {
   bool operator()(const GTN_SOURCE_FILE* a, const GTN_SOURCE_FILE* b) const;
 };
 
 /// Entities of databases. Every operation covers the database and its leaf databases.
-class GTN_ENTITY_MANAGER {
+class PLATFORM_API GTN_ENTITY_MANAGER {
 public:
   using UNIQUE_SET = std::set<GTN_ENTITY*, GTN_ENTITY_UNIQUE_LESS>;
 
@@ -42,7 +44,7 @@ public:
 };
 
 /// Source files of databases. Every operation covers the database and its leaf databases.
-class GTN_SOURCE_FILE_MANAGER {
+class PLATFORM_API GTN_SOURCE_FILE_MANAGER {
 public:
   static GTN_SOURCE_FILE_MANAGER& get();
 
@@ -66,7 +68,7 @@ private:
 };
 
 /// Makes statements.
-class GTN_CONSTRAINT_STMT_MANAGER {
+class PLATFORM_API GTN_CONSTRAINT_STMT_MANAGER {
 public:
   static GTN_CONSTRAINT_STMT_MANAGER& get();
 
@@ -83,7 +85,7 @@ private:
 
 /// Secure files (encrypted: flag 8 or 13) that modules depend on
 /// (DDM_DB::add_file_dependency).
-class GTN_SOURCE_FILE_DEPENDENCIES {
+class PLATFORM_API GTN_SOURCE_FILE_DEPENDENCIES {
 public:
   using FILE_SET = std::set<GTN_SOURCE_FILE*, GTN_SOURCE_FILE_LESS>;
   /// The secure files `module` depends on; with `nested`, also those of the masters of the

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "acf/acf_types.h"
 #include "ddm/ddm_db.h"
 #include "hdb/hdb_source_file.h"
@@ -25,7 +27,7 @@ enum GTN_ENTITY_TYPE : unsigned char {
 };
 
 /// A design entity as the generic-netlist layer sees it.
-class GTN_ENTITY : public DDM_ENTITY {
+class PLATFORM_API GTN_ENTITY : public DDM_ENTITY {
 public:
   using DDM_ENTITY::DDM_ENTITY;
 
@@ -50,7 +52,7 @@ inline const GTN_ENTITY* gtn_entity_of(const DDM_ENTITY* entity) {
 
 /// A design source file as the generic-netlist layer sees it: file types, flag word,
 /// compile attributes and per-file string arguments.
-class GTN_SOURCE_FILE : public DDM_SOURCE_FILE {
+class PLATFORM_API GTN_SOURCE_FILE : public DDM_SOURCE_FILE {
 public:
   using DDM_SOURCE_FILE::DDM_SOURCE_FILE;
 
@@ -106,7 +108,7 @@ inline GTN_SOURCE_FILE* gtn_source_file_of(DDM_SOURCE_FILE* file) {
 /// A constraint statement as the generic-netlist layer sees it.
 /// Text form (to_string): the command, then " name value" for each argument in order
 /// (a value with a space in braces), then " {name=value}" for each property.
-class GTN_CONSTRAINT_STMT : public DDM_CONSTRAINT_STMT {
+class PLATFORM_API GTN_CONSTRAINT_STMT : public DDM_CONSTRAINT_STMT {
 public:
   using DDM_CONSTRAINT_STMT::DDM_CONSTRAINT_STMT;
 

@@ -4,11 +4,13 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <memory>
 #include <string>
 
 /// The device a chip is built on, named as the tool names devices.
-class HDB_DEVICE {
+class PLATFORM_API HDB_DEVICE {
 public:
   explicit HDB_DEVICE(std::string name) : m_name(std::move(name)) {}
   const std::string& get_name() const { return m_name; }
@@ -19,7 +21,7 @@ private:
 };
 
 /// A chip of the project; owns its device (which may be absent).
-class HDB_CHIP {
+class PLATFORM_API HDB_CHIP {
 public:
   explicit HDB_CHIP(std::string name) : m_name(std::move(name)) {}
   const std::string& get_name() const { return m_name; }

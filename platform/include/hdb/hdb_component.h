@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "hdb/hdb_section.h"
 
 #include <string>
@@ -11,7 +13,7 @@
 class HDB_INSTANCE_NAME;
 
 /// What a source component needs to make an assignment.
-struct HDB_CREATE_ASGN_INFO {
+struct PLATFORM_API HDB_CREATE_ASGN_INFO {
   ACF_SECTION_TYPE_ENUM section = ACF_SECTION_TYPE_NONE; ///< section kind; 0 for none
   ACF_VARIABLE_TYPE_ENUM variable = ACF_VARIABLE_TYPE_NONE;
   std::string value;
@@ -21,7 +23,7 @@ struct HDB_CREATE_ASGN_INFO {
 
 /// A component of the project: a named section with nested sections and options. Open to
 /// extension: subclasses (component schemas) may add data. Owned by its HDB_NAMESPACE.
-class HDB_COMPONENT : public HDB_SECTION {
+class PLATFORM_API HDB_COMPONENT : public HDB_SECTION {
 public:
   explicit HDB_COMPONENT(std::string name, HDB_SECTION* parent = nullptr)
       : HDB_SECTION(ACF_SECTION_TYPE_NONE, "", parent), m_name(std::move(name)) {}
@@ -34,7 +36,7 @@ private:
 
 /// The component made from a design unit of a source file; entity assignments live in its
 /// section of kind 39 (ACF_SECTION_TYPE_SOURCE_COMPONENT) with an empty name.
-class HDB_SOURCE_COMPONENT : public HDB_COMPONENT {
+class PLATFORM_API HDB_SOURCE_COMPONENT : public HDB_COMPONENT {
 public:
   using HDB_COMPONENT::HDB_COMPONENT;
 

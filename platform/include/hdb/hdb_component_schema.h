@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "acf/acf_types.h"
 
 #include <string>
@@ -14,7 +16,7 @@ class HDB_SOURCE_COMPONENT;
 class MSG_LOCATION_SCHEMA;
 
 /// One parameter of a component schema.
-struct HDB_SCHEMA_PARAMETER {
+struct PLATFORM_API HDB_SCHEMA_PARAMETER {
   std::string name;                                     ///< parameter name
   std::string value;                                    ///< value text
   const MSG_LOCATION_SCHEMA* location = nullptr;        ///< where it was set, not owned
@@ -25,7 +27,7 @@ struct HDB_SCHEMA_PARAMETER {
 
 /// The parameters recorded for one source component (which may be null). The stand-in
 /// keeps them in creation order; a schema is a value and may be copied.
-class HDB_COMPONENT_SCHEMA {
+class PLATFORM_API HDB_COMPONENT_SCHEMA {
 public:
   /// An empty schema on `component` (not owned; may be null).
   explicit HDB_COMPONENT_SCHEMA(HDB_SOURCE_COMPONENT* component) : m_component(component) {}

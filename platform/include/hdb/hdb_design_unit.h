@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "msg/msg_location.h"
 
 #include <memory>
@@ -15,7 +17,7 @@ class MORVA_ELABORATOR; // the front end's elaborator; held, never used, by the 
 /// A design unit (entity, module, package) of a project. Open to extension: subclasses
 /// may add data. Owned by its HDB_NAMESPACE.
 /// Invariant: the location, when set, is a copy the unit owns.
-class HDB_DESIGN_UNIT {
+class PLATFORM_API HDB_DESIGN_UNIT {
 public:
   /// Kind of design unit; the low byte of the design data model's entity type uses the same
   /// numbers.
@@ -66,7 +68,7 @@ private:
 };
 
 /// A design entity of the hierarchy database.
-class HDB_ENTITY : public HDB_DESIGN_UNIT {
+class PLATFORM_API HDB_ENTITY : public HDB_DESIGN_UNIT {
 public:
   using HDB_DESIGN_UNIT::HDB_DESIGN_UNIT;
 };

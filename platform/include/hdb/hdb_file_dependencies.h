@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <map>
 #include <set>
 #include <vector>
@@ -12,7 +14,7 @@ class HDB_INSTANCE_NAME;
 class HDB_SOURCE_FILE;
 
 /// The files each instance depends on. A secure file is an encrypted one (flag 8 or 13).
-class HDB_FILE_DEPENDENCIES {
+class PLATFORM_API HDB_FILE_DEPENDENCIES {
 public:
   /// Records that `instance` depends on `file`.
   void add_dependency(HDB_INSTANCE_NAME* instance, HDB_SOURCE_FILE* file);

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "hdb/hdb_section.h"
 
 #include <string>
@@ -15,7 +17,7 @@ class HDB_SOURCE_COMPONENT;
 /// A node of the hierarchy: an instance of a source component under its parent (the root
 /// has no parent and an empty name). Owned by its HDB_NAMESPACE. Options made for this
 /// instance (HDB_ASSIGNMENT::create_option) live in its own section.
-class HDB_INSTANCE_NAME {
+class PLATFORM_API HDB_INSTANCE_NAME {
 public:
   HDB_INSTANCE_NAME(HDB_NAMESPACE* ns, HDB_INSTANCE_NAME* parent, std::string name,
                     HDB_SOURCE_COMPONENT* component);

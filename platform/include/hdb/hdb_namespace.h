@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "fio/fio_path.h"
 #include "hdb/hdb_chip.h"
 #include "hdb/hdb_component.h"
@@ -30,7 +32,7 @@
 ///   HDB_SOURCE_COMPONENT* c = ns.create_component("top");  // entity assignments go here
 ///   ns.add_option(ACF_VARIABLE_TYPE_DEVICE, "K1");          // a global setting
 ///   ns.create_chip("top")->set_device("K1");
-class HDB_NAMESPACE : public HDB_SECTION {
+class PLATFORM_API HDB_NAMESPACE : public HDB_SECTION {
 public:
   using ENTITY_ITER = std::vector<HDB_ENTITY*>::const_iterator;
   using SOURCE_FILE_ITER = std::vector<HDB_SOURCE_FILE*>::const_iterator;

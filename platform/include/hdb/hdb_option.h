@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "acf/acf_types.h"
 
 #include <string>
@@ -19,7 +21,7 @@ class HDB_SECTION;
 /// Typed reads of the value text: Boolean "ON", "TRUE" or "1" (any case) are true; an
 /// integer or an enumeration value is the decimal number at the start of the text (0 when
 /// there is none).
-class HDB_OPTION {
+class PLATFORM_API HDB_OPTION {
 public:
   /// True when `value` is a legal value text for setting `type`.
   static bool value_is_ok(ACF_VARIABLE_TYPE_ENUM type, const char* value);

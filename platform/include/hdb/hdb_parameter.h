@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "acf/acf_types.h"
 
 #include <string>
@@ -22,7 +24,7 @@ class HDB_OPTION;
 ///    as their variable, the value text as their value, and the target path and origin
 ///    given at creation;
 ///  - settings live until clear_parameters.
-class HDB_PARAMETER {
+class PLATFORM_API HDB_PARAMETER {
 public:
   /// Search modes of get_option.
   enum SEARCH_MODE : int {

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "acf/acf_types.h"
 #include "hdb/hdb_option.h"
 
@@ -20,7 +22,7 @@ class HDB_SECTION;
 /// made. Owned by an HDB_ASGN_CONTAINER.
 /// Flags are bit numbers below 32; the library reads 9 (holds the setting's default value)
 /// and sets 5 (made by a front end). The namespace arguments are accepted and not used.
-class HDB_ASSIGNMENT {
+class PLATFORM_API HDB_ASSIGNMENT {
 public:
   enum FLAG : int {
     FLAG_FROM_FRONT_END = 5,
@@ -65,7 +67,7 @@ private:
 };
 
 /// The assignments of a section, in the order they were added.
-class HDB_ASGN_CONTAINER {
+class PLATFORM_API HDB_ASGN_CONTAINER {
 public:
   /// The last assignment of `variable`, or null.
   HDB_ASSIGNMENT* find_assignment(ACF_VARIABLE_TYPE_ENUM variable) const;
@@ -81,7 +83,7 @@ private:
 
 /// A section: a kind, a name, its options, its assignments and nested sections.
 /// Open to extension (virtual destructor). Owns its options, assignments and sections.
-class HDB_SECTION {
+class PLATFORM_API HDB_SECTION {
 public:
   explicit HDB_SECTION(ACF_SECTION_TYPE_ENUM kind = ACF_SECTION_TYPE_NONE, std::string name = "",
                        HDB_SECTION* parent = nullptr);

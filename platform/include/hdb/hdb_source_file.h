@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "acf/acf_types.h"
 #include "fio/fio_path.h"
 #include "hdb/hdb_gen_enum_flag.h"
@@ -17,7 +19,7 @@ class HDB_NAMESPACE;
 
 /// A source file of a project. Created by HDB_NAMESPACE::create_source_file, which owns it.
 /// Invariants: the full name is fixed at creation; the library is null or a text of its own.
-class HDB_SOURCE_FILE {
+class PLATFORM_API HDB_SOURCE_FILE {
 public:
   /// Kind of file as the hierarchy database names it.
   enum TYPE : int {

@@ -4,10 +4,12 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "cmp/cmp_facade.h"
 
 /// The process-wide holder of the compiler facade (not owned; null until set).
-class KCU_FACADE_UTIL {
+class PLATFORM_API KCU_FACADE_UTIL {
 public:
   static KCU_FACADE_UTIL* get_instance();
   CMP_FACADE* get_facade() const { return m_facade; }

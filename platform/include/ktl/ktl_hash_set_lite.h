@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "ktl/ktl_mem_pool.h"
 
 #include <cstdint>
@@ -16,15 +18,15 @@
 
 /// The smallest prime that is at least `n` (2 for n below 2). Above the largest 32-bit
 /// prime, 4294967291, that prime is returned.
-uint32_t ktl_hash_lite_get_next_prime(uint32_t n);
+PLATFORM_API uint32_t ktl_hash_lite_get_next_prime(uint32_t n);
 
 /// The bucket count that follows `bucket_count`: the next prime of one and a half times it
 /// (rounded down), saturating at the largest 32-bit prime.
-uint32_t ktl_hash_lite_50_percent_increase_size(uint32_t bucket_count);
+PLATFORM_API uint32_t ktl_hash_lite_50_percent_increase_size(uint32_t bucket_count);
 
 /// The count of keys above which a set of `bucket_count` buckets grows: four fifths of it,
 /// rounded down.
-int32_t ktl_hash_lite_threshold(uint32_t bucket_count);
+PLATFORM_API int32_t ktl_hash_lite_threshold(uint32_t bucket_count);
 
 //------------------------------------------------------------------------------
 // Key operations

@@ -4,6 +4,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <cstddef>
 
 /// Hands out raw blocks of one size, carved from chunks it allocates as needed, and takes
@@ -16,7 +18,7 @@
 /// - the first chunk is allocated on the first `allocate`, not at construction;
 /// - destroying the pool (or `release`) frees every chunk: blocks still handed out dangle,
 ///   so their owner must have finished with them. The pool runs no destructors.
-class KTL_MEM_POOL {
+class PLATFORM_API KTL_MEM_POOL {
 public:
   //----------------------------------------------------------------------------
   // Construction

@@ -4,8 +4,10 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 /// Registers one source unit of `component` with the memory library for its lifetime.
-class MEM_INITIALIZER {
+class PLATFORM_API MEM_INITIALIZER {
 public:
   explicit MEM_INITIALIZER(const char* component);
   ~MEM_INITIALIZER();

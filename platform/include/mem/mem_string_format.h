@@ -4,16 +4,14 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <cstdarg>
 #include <string>
 
 /// The text of `format` with its printf-style arguments, for example
 /// mem_format_string("%s[%d]", "x", 3) is "x[3]".
-std::string mem_format_string(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+PLATFORM_API std::string mem_format_string(const char* format, ...) PLATFORM_PRINTF_FORMAT(1, 2);
 
 /// As mem_format_string, with the arguments in a va_list.
-std::string mem_vformat_string(const char* format, va_list args);
+PLATFORM_API std::string mem_vformat_string(const char* format, va_list args);

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -16,7 +18,7 @@
 ///  - every chunk is at least `chunk_size()` bytes, or exactly as large as the one request
 ///    that did not fit a standard chunk;
 ///  - `m_used` bytes of the last standard chunk are handed out; `m_used <= m_capacity`.
-class MEM_UTILS_CHUNK_ALLOC {
+class PLATFORM_API MEM_UTILS_CHUNK_ALLOC {
 public:
   /// Default size of a standard chunk.
   static constexpr std::size_t DEFAULT_CHUNK_SIZE = 64 * 1024;

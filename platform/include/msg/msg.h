@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "msg/msg_internal_error.h"
 #include "msg/msg_location.h"
 
@@ -41,7 +43,7 @@ class MSG_BASE;
 
 /// Decides which messages are posted. The default report posts everything its filter lets
 /// through (all, unless a host set a filter).
-class MSG_REPORT {
+class PLATFORM_API MSG_REPORT {
 public:
   virtual ~MSG_REPORT() = default;
   /// True when `message` is to be posted.
@@ -49,10 +51,10 @@ public:
 };
 
 /// The process-wide default report.
-MSG_REPORT* msg_get_default_report();
+PLATFORM_API MSG_REPORT* msg_get_default_report();
 
 /// A message: type, text with its arguments, numeric and symbolic id.
-class MSG_BASE {
+class PLATFORM_API MSG_BASE {
 public:
   MSG_BASE(MSG_POST_TYPE type, MSG_REPORT* report);
   virtual ~MSG_BASE() = default;
@@ -86,7 +88,7 @@ private:
 };
 
 /// A message that can carry a location and be posted.
-class MSG_POST : public MSG_BASE {
+class PLATFORM_API MSG_POST : public MSG_BASE {
 public:
   using MSG_BASE::MSG_BASE;
 
@@ -115,26 +117,26 @@ private:
 };
 
 /// An error.
-class MSG_E : public MSG_POST {
+class PLATFORM_API MSG_E : public MSG_POST {
 public:
   explicit MSG_E(MSG_REPORT* report = nullptr) : MSG_POST(MSG_POST_TYPE_ERROR, report) {}
 };
 
 /// A warning.
-class MSG_W : public MSG_POST {
+class PLATFORM_API MSG_W : public MSG_POST {
 public:
   explicit MSG_W(MSG_REPORT* report = nullptr) : MSG_POST(MSG_POST_TYPE_WARNING, report) {}
 };
 
 /// A warning that shows nothing when posted (stands in for a suppressed warning).
-class MSG_W_NULL : public MSG_W {
+class PLATFORM_API MSG_W_NULL : public MSG_W {
 public:
   MSG_W_NULL() : MSG_W(nullptr) {}
   void post() override {}
 };
 
 /// A debug text.
-class MSG_D : public MSG_POST {
+class PLATFORM_API MSG_D : public MSG_POST {
 public:
   explicit MSG_D(MSG_REPORT* report = nullptr) : MSG_POST(MSG_POST_TYPE_DEBUG, report) {}
 
@@ -145,19 +147,20 @@ public:
 };
 
 /// Whether the message service is ready (always, for the stand-in).
-bool msg_initialized();
+PLATFORM_API bool msg_initialized();
 
 /// Prints a printf-style debug text of `group` at `level` when that group and level are on.
-void msg_local_vdebug(const char* group, MSG_D_LEVEL level, const char* format, va_list args);
+PLATFORM_API void msg_local_vdebug(const char* group, MSG_D_LEVEL level, const char* format,
+                                   va_list args);
 /// Prints a printf-style debug text of `group` without checking whether it is on.
-void msg_local_vdebug_no_checking_impl(const char* group, const char* format, ...);
+PLATFORM_API void msg_local_vdebug_no_checking_impl(const char* group, const char* format, ...);
 
 //------------------------------------------------------------------------------
 // Ids and suppression
 //------------------------------------------------------------------------------
 
 /// Makes ids known with their types for its lifetime.
-class MSG_ID_REGISTRAR {
+class PLATFORM_API MSG_ID_REGISTRAR {
 public:
   MSG_ID_REGISTRAR(const MSG_ID* ids, const MSG_POST_TYPE* types, int count);
   ~MSG_ID_REGISTRAR();
@@ -169,7 +172,7 @@ private:
 };
 
 /// Which ids are suppressed.
-class MSG_INDEX {
+class PLATFORM_API MSG_INDEX {
 public:
   /// The process-wide index.
   static MSG_INDEX& get_default_index();
@@ -190,7 +193,7 @@ private:
 //------------------------------------------------------------------------------
 
 /// One posted message as listeners see it.
-struct MSG_RECORD {
+struct PLATFORM_API MSG_RECORD {
   MSG_ID id = 0;                            ///< numeric id
   MSG_POST_TYPE type = MSG_POST_TYPE_ERROR; ///< error, warning or debug
   std::string text;                         ///< text with arguments, without the symbolic id
@@ -205,10 +208,10 @@ struct MSG_RECORD {
 using MSG_LISTENER = std::function<void(const MSG_RECORD&)>;
 
 /// Adds a listener of every posted message; returns its handle.
-int msg_add_listener(MSG_LISTENER listener);
+PLATFORM_API int msg_add_listener(MSG_LISTENER listener);
 /// Removes the listener with `handle`; unknown handles are ignored. A listener removed
 /// while a record is being delivered does not get that record any more.
-void msg_remove_listener(int handle);
+PLATFORM_API void msg_remove_listener(int handle);
 
 /// A listener that is removed when this object goes out of scope. A host keeps it no longer
 /// than the objects its listener uses, so no text posted later (the library's texts at
@@ -249,17 +252,17 @@ private:
 };
 
 /// Sets the filter of the default report (an empty function lets everything through).
-void msg_set_default_report_filter(std::function<bool(const MSG_BASE&)> filter);
+PLATFORM_API void msg_set_default_report_filter(std::function<bool(const MSG_BASE&)> filter);
 
 /// Switches debug `group` on up to `level` (MSG_D_LEVEL_0 switches it off).
-void msg_set_debug_level(const char* group, MSG_D_LEVEL level);
+PLATFORM_API void msg_set_debug_level(const char* group, MSG_D_LEVEL level);
 /// Switches every debug group off.
-void msg_clear_debug_levels();
+PLATFORM_API void msg_clear_debug_levels();
 
 /// The type registered for `id`, or false when no registrar knows it.
-bool msg_get_registered_type(MSG_ID id, MSG_POST_TYPE* type);
+PLATFORM_API bool msg_get_registered_type(MSG_ID id, MSG_POST_TYPE* type);
 /// Every id known through a registrar, ascending.
-std::vector<MSG_ID> msg_get_registered_ids();
+PLATFORM_API std::vector<MSG_ID> msg_get_registered_ids();
 
 /// The compilers' form of a record: "file:line:column: error: text [id]".
-std::string msg_format_record(const MSG_RECORD& record);
+PLATFORM_API std::string msg_format_record(const MSG_RECORD& record);

@@ -4,12 +4,14 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <stdexcept>
 #include <string>
 
 /// The exception thrown by the handler that MSG_INTERNAL_ERROR::throw_on_report installs.
 /// It carries the four values of the report, so tests can check the condition text.
-struct MSG_INTERNAL_ERROR_EXCEPTION : std::runtime_error {
+struct PLATFORM_API MSG_INTERNAL_ERROR_EXCEPTION : std::runtime_error {
   MSG_INTERNAL_ERROR_EXCEPTION(const char* condition, const char* group, const char* source,
                                int line);
 
@@ -22,7 +24,7 @@ struct MSG_INTERNAL_ERROR_EXCEPTION : std::runtime_error {
 /// Reports a broken invariant. A report never returns to its caller: the default handler
 /// writes one line to standard error and aborts; another handler may throw; a handler that
 /// returns is followed by abort().
-class MSG_INTERNAL_ERROR {
+class PLATFORM_API MSG_INTERNAL_ERROR {
 public:
   /// A handler receives the condition text, the group, the source name and the line.
   using HANDLER = void (*)(const char* condition, const char* group, const char* source, int line);

@@ -4,12 +4,14 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include <string>
 
 class MSG_TEXT_LOCATION_SCHEMA;
 
 /// A name known to the message service, such as a source-file name.
-class MSG_IDENTIFIER {
+class PLATFORM_API MSG_IDENTIFIER {
 public:
   explicit MSG_IDENTIFIER(std::string text) : m_text(std::move(text)) {}
 
@@ -21,7 +23,7 @@ private:
 };
 
 /// Where something comes from. Whoever creates a location deletes it.
-class MSG_LOCATION_SCHEMA {
+class PLATFORM_API MSG_LOCATION_SCHEMA {
 public:
   virtual ~MSG_LOCATION_SCHEMA() = default;
 
@@ -36,7 +38,7 @@ public:
 };
 
 /// A location given by a file name, a line and a column (0 when there is no column).
-class MSG_TEXT_LOCATION_SCHEMA : public MSG_LOCATION_SCHEMA {
+class PLATFORM_API MSG_TEXT_LOCATION_SCHEMA : public MSG_LOCATION_SCHEMA {
 public:
   MSG_TEXT_LOCATION_SCHEMA(const char* file, int line, int column = 0)
       : m_source(file ? file : ""), m_line(line), m_column(column) {}

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 class PDB_SEGMENT;
 class PDB_THUNK_INFO;
 template <class KIND>
@@ -21,13 +23,13 @@ constexpr unsigned int PDB_MAX_COLLECTION_SIZE = 4026531839u;
 
 /// Reports a broken limit or invariant of a transfer with the registration's `component`,
 /// `source` unit and `line`; never returns (the message service's internal error).
-[[noreturn]] void pdb_internal_error(const char* condition, const char* component,
-                                     const char* source, int line);
+[[noreturn]] PLATFORM_API void pdb_internal_error(const char* condition, const char* component,
+                                                  const char* source, int line);
 
 /// Polymorphic persistent base. A derived class registers itself with a class thunk and
 /// implements the three persistence operations; the segment reaches the complete object and
 /// its registration through them.
-class PDB_VIRTUAL_OBJECT {
+class PLATFORM_API PDB_VIRTUAL_OBJECT {
 public:
   /// Destroys the object through its class.
   virtual ~PDB_VIRTUAL_OBJECT();
@@ -43,7 +45,7 @@ public:
 /// Non-polymorphic persistent base: a class without a virtual table that declares the same
 /// three operations as plain members. Objects of such a class are always stored and loaded
 /// as exactly that class.
-class PDB_OBJECT {};
+class PLATFORM_API PDB_OBJECT {};
 
 /// Declares the persistence members of a class. THUNK is PDB_CLASS_THUNK or
 /// PDB_ABSTRACT_CLASS_THUNK; KIND the segment kind its transfer routine needs; VIRT is

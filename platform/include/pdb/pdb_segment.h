@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "pdb/pdb_thunk.h"
 
 #include <cstddef>
@@ -21,7 +23,7 @@ class MEM_UTILS_CHUNK_ALLOC;
 constexpr unsigned int PDB_DEFAULT_MAX_DEPTH = 1000;
 
 /// Why a save or load failed and where.
-struct PDB_ERROR {
+struct PLATFORM_API PDB_ERROR {
   std::string m_text;       ///< the whole message: problem, byte offset and model path
   std::string m_problem;    ///< what is wrong
   std::string m_path;       ///< where in the model, e.g. "MORVA_PORT_LIST.m_port_vector[1]"
@@ -31,17 +33,17 @@ struct PDB_ERROR {
 };
 
 /// An object created by a load that no loaded object owns.
-struct PDB_LOADED_OBJECT {
+struct PLATFORM_API PDB_LOADED_OBJECT {
   void* m_object;                ///< complete-object address
   const PDB_THUNK_INFO* m_class; ///< its registration
   bool m_in_chunk;               ///< its memory belongs to the load's chunk allocator
 };
 
 /// Destroys `object` and releases its memory unless a chunk allocator owns it.
-void pdb_destroy_object(const PDB_LOADED_OBJECT& object);
+PLATFORM_API void pdb_destroy_object(const PDB_LOADED_OBJECT& object);
 
 /// How a load proceeds.
-struct PDB_LOAD_OPTIONS {
+struct PLATFORM_API PDB_LOAD_OPTIONS {
   /// Memory for the objects of shared-reference classes (never for owned objects, whose
   /// owners delete them one by one); null: the heap.
   MEM_UTILS_CHUNK_ALLOC* m_chunk = nullptr;
@@ -52,7 +54,7 @@ struct PDB_LOAD_OPTIONS {
 };
 
 /// What a load hands back besides the root.
-struct PDB_LOAD_RESULT {
+struct PLATFORM_API PDB_LOAD_RESULT {
   /// Why the load failed, when it did.
   PDB_ERROR m_error;
   /// Every object of a shared-reference class the load created (the root too, when its
@@ -87,7 +89,7 @@ enum PDB_COUNT_USE {
 ///  - while loading, no read passes the end of the innermost open frame;
 ///  - stored counts, taken together, never announce more bytes than the stream holds;
 ///  - objects nest at most `m_max_depth` deep.
-class PDB_SEGMENT {
+class PLATFORM_API PDB_SEGMENT {
 public:
   /// Frees the segment's bytes and tables (not the loaded objects).
   virtual ~PDB_SEGMENT();

@@ -5,18 +5,21 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "pdb/pdb_segment.h"
 
 #include <string>
 #include <vector>
 
 /// Reads the whole file at `path` into `bytes`; false (with `error` filled) when it cannot.
-bool pdb_read_file(const std::string& path, std::vector<unsigned char>& bytes, PDB_ERROR* error);
+PLATFORM_API bool pdb_read_file(const std::string& path, std::vector<unsigned char>& bytes,
+                                PDB_ERROR* error);
 /// Writes `bytes` to the file at `path`; false (with `error` filled) when it cannot.
-bool pdb_write_file(const std::string& path, const std::vector<unsigned char>& bytes,
-                    PDB_ERROR* error);
+PLATFORM_API bool pdb_write_file(const std::string& path, const std::vector<unsigned char>& bytes,
+                                 PDB_ERROR* error);
 /// Posts `error` as an error message of the serialization library.
-void pdb_post_error(const PDB_ERROR& error);
+PLATFORM_API void pdb_post_error(const PDB_ERROR& error);
 
 /// Saves the graph under `root` (null saves a null root) through a segment of kind K into
 /// `bytes`. Saving writes back only the values it read. False, with `error` filled when

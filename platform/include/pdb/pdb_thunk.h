@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "platform_api.h"
+
 #include "pdb/pdb_object.h"
 
 #include <cstddef>
@@ -25,12 +27,12 @@ enum PDB_SEGMENT_KIND : unsigned char {
 };
 
 /// Tag of the segments of every kind (the most general transfer routines take it).
-struct PDB_ANY_SEG_BASE {
+struct PLATFORM_API PDB_ANY_SEG_BASE {
   /// The kind the tag stands for.
   static constexpr PDB_SEGMENT_KIND KIND = PDB_SEGMENT_KIND_ANY;
 };
 /// Tag of the hierarchy-database segments.
-struct PDB_HDB_SEG_BASE {
+struct PLATFORM_API PDB_HDB_SEG_BASE {
   /// The kind the tag stands for.
   static constexpr PDB_SEGMENT_KIND KIND = PDB_SEGMENT_KIND_HDB;
 };
@@ -50,7 +52,7 @@ struct PDB_HDB_SEG_BASE {
 ///  - a registration is in the registry by its class identifier from construction to
 ///    destruction; two live registrations never share an identifier;
 ///  - the base registration, when given, outlives this one (both are static members).
-class PDB_THUNK_INFO {
+class PLATFORM_API PDB_THUNK_INFO {
 public:
   /// Registers a class under `class_id`. A second registration of an identifier is an
   /// internal error.
@@ -256,7 +258,8 @@ public:
 };
 
 /// Memory of the class size from `chunk` or the heap, zero-filled.
-void* pdb_alloc_object_memory(const PDB_THUNK_INFO& thunk, MEM_UTILS_CHUNK_ALLOC* chunk);
+PLATFORM_API void* pdb_alloc_object_memory(const PDB_THUNK_INFO& thunk,
+                                           MEM_UTILS_CHUNK_ALLOC* chunk);
 
 template <class T>
 void* PDB_CLASS_THUNK<T>::alloc_object(MEM_UTILS_CHUNK_ALLOC* chunk) const {

@@ -1,4 +1,5 @@
-// Interns a name and posts a catalogue message to a listener, through the chief header.
+// Uses the installed library through its chief header and calls only the library's own
+// entry points: the platform library it needs must be found through the library itself.
 #include <morva_system_export.h>
 
 #include <cstdio>
@@ -9,18 +10,12 @@ int main() {
   MORVA_INITIALIZER::initialize(&table);
   const char* a = table.find_string("top", 3);
   const char* b = table.find_string("top", 3);
-
-  int heard = 0;
-  MSG_SCOPED_LISTENER listener([&](const MSG_RECORD& record) {
-    if (record.id == 271006)
-      ++heard;
-  });
+  bool folded = stl_ascii_stricmp("TOP", a) == 0;
+  bool settings_file = is_ksf_file("project.ksf") && !is_ksf_file("top.v");
   std::unique_ptr<MSG_E> msg(MSG_MORVA::E::INCOMPLETE_PT2PT());
-  msg->post();
-  listener.reset(); // before the library stops
   MORVA_INITIALIZER::uninitialize();
 
-  bool ok = a == b && heard == 1;
+  bool ok = a == b && folded && settings_file && msg != nullptr;
   std::printf("consumer %s\n", ok ? "ok" : "failed");
   return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #   EXPECT_FILE    optional: the exact standard output expected
 #   EXPECT_REGEX   optional: a pattern the standard output must match
 #   EXPECT_EMPTY   optional: when true, nothing may be printed on standard output
+#   EMULATOR       optional: what runs the program (a cross build's emulator)
 # With the environment variable MORVA_UPDATE_EXPECTED set, EXPECT_FILE is rewritten from
 # the output instead of being compared.
 string(REPLACE "|" ";" arguments "${ARGS}")
@@ -14,7 +15,7 @@ set(input_option)
 if(STDIN_FILE)
   set(input_option INPUT_FILE ${STDIN_FILE})
 endif()
-execute_process(COMMAND ${PROGRAM} ${arguments}
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${arguments}
   WORKING_DIRECTORY ${WORK_DIR}
   ${input_option}
   OUTPUT_VARIABLE output
