@@ -80,7 +80,7 @@ void register_site(SESSION& session, const MORVA_ATTR_SITE& site) {
           ? context.register_instance_internal_option(site.instance.c_str(), site.text.c_str(),
                                                       location, nullptr)
           : context.register_entity_internal_option(site.text.c_str(), location, nullptr);
-  const MORVA_ASGN_LIST* list = context.export_assignment();
+  const MORVA_ASGN_LIST_PTR list{context.export_assignment()}; // handed over: freed here
   if (accepted && !list)
     std::abort(); // an accepted text registers its (possibly empty) list
   if (list)

@@ -216,8 +216,6 @@ public:
 
   /// A manager called `name` (kept, not copied), indexing nothing, not yet subscribed.
   explicit GTN_DDM_OBJECT_MANAGER(const char* name) : m_name(name) {}
-  /// Drops every key manager, then the subscriptions.
-  virtual ~GTN_DDM_OBJECT_MANAGER() { clear(); }
   GTN_DDM_OBJECT_MANAGER(const GTN_DDM_OBJECT_MANAGER&) = delete;
   GTN_DDM_OBJECT_MANAGER& operator=(const GTN_DDM_OBJECT_MANAGER&) = delete;
 
@@ -313,6 +311,12 @@ protected:
   virtual void on_end_init_ddm_db(DDM_DB*) {}
   /// Called before the index of `db` is dropped.
   virtual void on_start_uninit_ddm_db(DDM_DB*) {}
+
+public:
+  /// Drops every key manager, then the subscriptions. Declared after the three operations
+  /// above, which take the first three slots of the table in that order: the managers of
+  /// the generic-netlist layer, built separately, call them through it.
+  virtual ~GTN_DDM_OBJECT_MANAGER() { clear(); }
 
 private:
   static DDM_DB* checked_ddm_db(const DMS_DESIGN_HANDLE& design) {

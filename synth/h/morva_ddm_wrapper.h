@@ -37,18 +37,47 @@ class MORVA_ELABORATOR;
 class MORVA_SRC_FILE;
 
 //------------------------------------------------------------------------------
+// Registry key
+//------------------------------------------------------------------------------
+
+/// The underlying object a wrapper was enrolled under in the registry's index, so that
+/// withdrawing erases that very entry whatever flow is in force by then. Copying a wrapper
+/// does not copy its key: a copy is not enrolled.
+class MORVA_REGISTRY_KEY {
+public:
+  MORVA_REGISTRY_KEY() = default;
+  /// A copy starts without a key.
+  MORVA_REGISTRY_KEY(const MORVA_REGISTRY_KEY&) {}
+  /// Assignment keeps this wrapper's own key.
+  MORVA_REGISTRY_KEY& operator=(const MORVA_REGISTRY_KEY&) { return *this; }
+  /// The object enrolled under, or null.
+  void* get() const { return m_object; }
+  /// Remembers the object enrolled under.
+  void set(void* object) { m_object = object; }
+
+private:
+  void* m_object = nullptr;
+};
+
+//------------------------------------------------------------------------------
 // Entity wrappers
 //------------------------------------------------------------------------------
 
 /// A design entity of either back end. Wrappers are made by the facade's lookups, enrol in
 /// the registry when constructed and are owned by it from then on.
-/// Invariant: m_file, when set, names a source-file wrapper this entity does not own.
+/// Invariant: m_file, when set, names a live source-file wrapper this entity does not own.
+/// The registry keeps track of every entity (enrolled or a copy) whose m_file names a file
+/// wrapper; deleting that file wrapper clears those m_file pointers, so the next get_file()
+/// asks the database again and makes a fresh wrapper.
 class MORVA_EXPORT MORVA_ENTITY {
 public:
   MORVA_ENTITY() = default;
-  MORVA_ENTITY(const MORVA_ENTITY&) = default;
-  MORVA_ENTITY& operator=(const MORVA_ENTITY&) = default;
-  virtual ~MORVA_ENTITY() = default;
+  /// Copies the file pointer; the copy is tracked as a user of that file wrapper too.
+  MORVA_ENTITY(const MORVA_ENTITY& other);
+  /// Copies the file pointer, tracked as above.
+  MORVA_ENTITY& operator=(const MORVA_ENTITY& other);
+  /// Stops being tracked as a user of its file wrapper.
+  virtual ~MORVA_ENTITY();
 
   // --- Source file and location ---
   /// Makes `file` the entity's source file in the database and in this wrapper.
@@ -80,7 +109,14 @@ public:
   virtual void set_elaborator(MORVA_ELABORATOR*) {}
 
 protected:
+  /// Makes `file` the entity's file wrapper (null: none) and keeps the tracking true.
+  void use_file(MORVA_SRC_FILE* file);
+
   MORVA_SRC_FILE* m_file = nullptr; ///< the source-file wrapper; not owned
+
+private:
+  friend class MORVA_DDM_WRAPPER;
+  MORVA_REGISTRY_KEY m_registry_key; ///< the object enrolled under
 };
 
 /// An entity of the hierarchy database.
@@ -162,7 +198,8 @@ public:
     m_text = other.m_text;
     return *this;
   }
-  virtual ~MORVA_SRC_FILE() = default;
+  /// Clears the file pointer of every entity wrapper that names this one.
+  virtual ~MORVA_SRC_FILE();
 
   // --- Arguments ---
   /// The argument of `kind` into `out`; false (out unchanged) when there is none.
@@ -230,6 +267,10 @@ public:
 
 protected:
   std::string m_text; ///< free for the front ends; no operation reads or writes it
+
+private:
+  friend class MORVA_DDM_WRAPPER;
+  MORVA_REGISTRY_KEY m_registry_key; ///< the object enrolled under
 };
 
 /// A source file of the hierarchy database.
@@ -340,9 +381,12 @@ private:
 //------------------------------------------------------------------------------
 
 /// The wrapper registry: every enrolled wrapper (owned) and the current wrapper of each
-/// underlying object. Invariants: each index value is in the matching set; a set may hold
-/// several wrappers of one object, of which the index names the last enrolled. The counters
-/// count enrolments since load and are never reset.
+/// underlying object. Invariants: each index value is in the matching set and is indexed
+/// under the key it remembers (the object it was enrolled under, whatever flow is in force
+/// later); a set may hold several wrappers of one object, of which the index names the last
+/// enrolled; every entity wrapper whose m_file names a file wrapper is listed among that
+/// file's users, so deleting a file wrapper (early or in cleanup) leaves no entity naming
+/// it. The counters count enrolments since load and are never reset.
 class MORVA_EXPORT MORVA_WRAPPERS {
 public:
   /// Posts "Entity types match" (debug level 2).
@@ -358,6 +402,9 @@ public:
   std::unordered_map<void*, MORVA_ENTITY*> m_entity_index;     ///< object to current wrapper
   int m_entity_count = 0;                                      ///< entity enrolments
   int m_src_file_count = 0;                                    ///< file enrolments
+  /// Every file wrapper some entity wrapper names in its m_file, with those entities
+  /// (enrolled ones and copies alike).
+  std::unordered_map<MORVA_SRC_FILE*, std::vector<MORVA_ENTITY*>> m_file_users;
 
   /// Deletes every enrolled wrapper and empties the tables; the counters stay.
   void cleanup();
@@ -413,8 +460,11 @@ public:
   using STRING_MAP = std::map<std::string, std::string>;
 
   // --- Flows and design ---
-  /// Switches the DDM flow; set it before wrappers are made.
-  static void enable_ddm_flow(bool on) { m_ddm_flow = on; }
+  /// Switches the DDM flow; set it before wrappers are made. Wrappers enrolled before a
+  /// switch stay under the keys they were enrolled with, so withdrawing them never leaves a
+  /// freed wrapper in the index; the debug text (level 2) of a switch with wrappers enrolled
+  /// says so.
+  static void enable_ddm_flow(bool on);
   /// Whether the DDM flow is on.
   static bool is_ddm_flow() { return m_ddm_flow; }
   /// Switches the SAS flow (clear() of the service also switches it off).
@@ -552,6 +602,8 @@ public:
   static DEV_FAMILY_ENUM get_base_family_enum();
 
 protected:
+  friend class MORVA_ENTITY;
+  friend class MORVA_SRC_FILE;
   friend class MORVA_HDB_ENTITY;
   friend class MORVA_GTN_ENTITY;
   friend class MORVA_HDB_SRC_FILE;
@@ -574,6 +626,10 @@ protected:
   /// After the change: makes the wrapper the entry of its new object.
   static void restore_ent_key(MORVA_ENTITY* entity);
   static void restore_sf_key(MORVA_SRC_FILE* file);
+  /// Moves `entity` from the users of `before` to those of `after` (either may be null).
+  static void track_file_user(MORVA_ENTITY* entity, MORVA_SRC_FILE* before, MORVA_SRC_FILE* after);
+  /// Clears m_file of every entity naming `file`, which is being destroyed.
+  static void forget_file(MORVA_SRC_FILE* file);
 
 private:
   static HDB_SOURCE_COMPONENT* get_src_component_from_entity_name(const std::string& name,

@@ -53,7 +53,7 @@ MORVA_EXPORT bool morva_get_rv2_parameter_value(const char* name,
 ///    freed by its last holder, so no list is freed twice or used after it was freed,
 ///    whether or not a clone information is taken and whatever the cloning settings;
 ///  - the assignment list's holders also own the text locations its records carry (copies
-///    the context made); an exported list is lent, not given;
+///    the context made); an exported list is given: it and its locations are the caller's;
 ///  - the group map and the default-value list stay the caller's until a clone
 ///    information is taken; from then on the clone informations and the contexts holding
 ///    them own them;
@@ -182,6 +182,8 @@ public:
 
   /// @name Services
   /// @{
+  /// Records where `name` comes from; the map then owns `location` and frees the one it
+  /// replaces. A null name is the internal error "Name is empty".
   void register_msg_location(const char* name, MSG_LOCATION_SCHEMA* location) const override;
   void post_msg(MSG_POST** post) override;
   const char* generate_string_name(const char* path, const char* prefix, const char* suffix,
@@ -238,12 +240,18 @@ public:
 
   /// @name Export and collected lists
   /// @{
-  /// The assignment list (null before the first registration). The list is lent: it lives
-  /// as long as this context or a clone information holding it.
-  MORVA_ASGN_LIST* export_assignment() const { return m_asgn_list.get(); }
+  /// Hands the assignment list over (null when nothing was registered since the context
+  /// was initialized or last exported) and clears the context's list. The list and its
+  /// records' locations belong to the caller from then on and outlive the context, its
+  /// copies and its clone informations; the caller frees them once, with
+  /// morva_delete_asgn_list (or MORVA_ASGN_LIST_PTR), or by deleting each record's location
+  /// and then the list. Copies and clone informations that share the context's list keep
+  /// their own records: the caller then gets copies with locations of its own.
+  MORVA_ASGN_LIST* export_assignment();
   /// The assignment list in shared ownership (null before the first registration), for a
-  /// caller that uses it after the context is gone. Its holders free the list, its records
-  /// and their locations when the last of them lets go; nobody deletes it directly.
+  /// caller that reads it while the context keeps collecting, or after it is gone. Its
+  /// holders free the list, its records and their locations when the last of them lets go;
+  /// nobody deletes it directly.
   std::shared_ptr<MORVA_ASGN_LIST> share_assignment() const { return m_asgn_list; }
   /// Hands the additional sources to the caller (null when there are none) and clears the
   /// context's list. A clone information that holds the list keeps its own entries.
@@ -280,6 +288,8 @@ public:
   /// @{
   void insert_boundary_pin_from_lsb(CDB_SGATE_NETLIST* netlist, CDB_SGATE_IO* pin,
                                     DEFAULT_VALUE default_value, bool is_buffer) const override;
+  /// Records group `name` in the group map. A null name is the internal error
+  /// "Name is empty".
   void register_group_name(const char* name, int count,
                            const std::vector<std::pair<int, int>>& ranges) const override;
   /// A new NL_CLONE_INFO_CORE (the caller owns it) sharing this context's lists.

@@ -56,6 +56,17 @@ struct PARAM_OPTION_SET {
 
 /// Assignment records.
 using MORVA_ASGN_LIST = std::list<MORVA_ASGN_TYPE>;
+/// Frees a list of assignment records that was handed over (export_assignment): every
+/// record's location, then the list. Null does nothing. Deleting each location and then
+/// the list with `delete` is the same and equally sound.
+MORVA_EXPORT void morva_delete_asgn_list(MORVA_ASGN_LIST* list);
+/// Deleter for holding a handed-over assignment list in a std::unique_ptr.
+struct MORVA_ASGN_LIST_DELETER {
+  /// Frees `list` with morva_delete_asgn_list.
+  void operator()(MORVA_ASGN_LIST* list) const { morva_delete_asgn_list(list); }
+};
+/// A handed-over assignment list in unique ownership.
+using MORVA_ASGN_LIST_PTR = std::unique_ptr<MORVA_ASGN_LIST, MORVA_ASGN_LIST_DELETER>;
 /// Rejected assignments.
 using MORVA_INVALID_ASGN_LIST = std::list<MORVA_ELABORATE_INFO::MORVA_INVALID_ASSIGNMENT>;
 /// Assignments meant only for the HDL parser.

@@ -4,6 +4,8 @@
 #include "gen/gen_file.h"
 #include "morva_msgs.h"
 
+#include <algorithm>
+
 MORVA_UNIT_REGISTRATION()
 
 //------------------------------------------------------------------------------
@@ -37,7 +39,7 @@ void* src_file_key(MORVA_SRC_FILE* file) {
 
 template <typename W>
 void register_in(std::unordered_set<W*>& set, std::unordered_map<void*, W*>& index, int& count,
-                 W* wrapper, void* key) {
+                 W* wrapper, MORVA_REGISTRY_KEY& remembered, void* key) {
   bool inserted = set.insert(wrapper).second;
   ++count;
   try {
@@ -49,14 +51,24 @@ void register_in(std::unordered_set<W*>& set, std::unordered_map<void*, W*>& ind
     --count;
     throw;
   }
+  // A wrapper enrolled again under another key (the flow was switched in between) leaves
+  // no entry naming it under the key it had.
+  if (!inserted && remembered.get() != key) {
+    auto previous = index.find(remembered.get());
+    if (previous != index.end() && previous->second == wrapper)
+      index.erase(previous);
+  }
+  remembered.set(key);
 }
 
+/// Withdraws `wrapper` under the key it was enrolled with, whichever flow is now in force.
 template <typename W>
 void unregister_from(std::unordered_set<W*>& set, std::unordered_map<void*, W*>& index, W* wrapper,
-                     void* (*key_of)(W*)) {
+                     MORVA_REGISTRY_KEY& remembered) {
   if (set.erase(wrapper) == 0)
     return;
-  index.erase(key_of(wrapper));
+  index.erase(remembered.get());
+  remembered.set(nullptr);
 }
 
 template <typename W, typename MAP>
@@ -93,26 +105,36 @@ void MORVA_WRAPPERS::cleanup() {
   MORVA_DDM_WRAPPER::m_cleanup_mode = false;
 }
 
+void MORVA_DDM_WRAPPER::enable_ddm_flow(bool on) {
+  if (on != m_ddm_flow && !(m_Wrps.m_entities.empty() && m_Wrps.m_src_files.empty()))
+    msg_vdebug_impl(MSG_D_LEVEL_2,
+                    "Switching the DDM flow %s with wrappers registered: MORVA_SOURCE_FILE: "
+                    "current %zu. MORVA_ENTITY: current %zu. They keep the keys they were "
+                    "registered with",
+                    on ? "on" : "off", m_Wrps.m_src_files.size(), m_Wrps.m_entities.size());
+  m_ddm_flow = on;
+}
+
 void MORVA_DDM_WRAPPER::register_ent_wrp(MORVA_ENTITY* entity) {
   register_in(m_Wrps.m_entities, m_Wrps.m_entity_index, m_Wrps.m_entity_count, entity,
-              entity_key(entity));
+              entity->m_registry_key, entity_key(entity));
 }
 
 void MORVA_DDM_WRAPPER::register_sf_wrp(MORVA_SRC_FILE* file) {
   register_in(m_Wrps.m_src_files, m_Wrps.m_src_file_index, m_Wrps.m_src_file_count, file,
-              src_file_key(file));
+              file->m_registry_key, src_file_key(file));
 }
 
 void MORVA_DDM_WRAPPER::unregister_ent_wrp(MORVA_ENTITY* entity) {
   if (m_cleanup_mode)
     return;
-  unregister_from(m_Wrps.m_entities, m_Wrps.m_entity_index, entity, &entity_key);
+  unregister_from(m_Wrps.m_entities, m_Wrps.m_entity_index, entity, entity->m_registry_key);
 }
 
 void MORVA_DDM_WRAPPER::unregister_sf_wrp(MORVA_SRC_FILE* file) {
   if (m_cleanup_mode)
     return;
-  unregister_from(m_Wrps.m_src_files, m_Wrps.m_src_file_index, file, &src_file_key);
+  unregister_from(m_Wrps.m_src_files, m_Wrps.m_src_file_index, file, file->m_registry_key);
 }
 
 MORVA_ENTITY* MORVA_DDM_WRAPPER::find_base_ent_wrp(void* object) {
@@ -141,19 +163,88 @@ bool withdraw_key(const std::unordered_set<W*>& set, std::unordered_map<void*, W
 } // namespace
 
 bool MORVA_DDM_WRAPPER::withdraw_ent_key(MORVA_ENTITY* entity) {
-  return withdraw_key(m_Wrps.m_entities, m_Wrps.m_entity_index, entity, entity_key(entity));
+  return withdraw_key(m_Wrps.m_entities, m_Wrps.m_entity_index, entity,
+                      entity->m_registry_key.get());
 }
 
 bool MORVA_DDM_WRAPPER::withdraw_sf_key(MORVA_SRC_FILE* file) {
-  return withdraw_key(m_Wrps.m_src_files, m_Wrps.m_src_file_index, file, src_file_key(file));
+  return withdraw_key(m_Wrps.m_src_files, m_Wrps.m_src_file_index, file,
+                      file->m_registry_key.get());
 }
 
 void MORVA_DDM_WRAPPER::restore_ent_key(MORVA_ENTITY* entity) {
-  m_Wrps.m_entity_index[entity_key(entity)] = entity;
+  void* key = entity_key(entity);
+  m_Wrps.m_entity_index[key] = entity;
+  entity->m_registry_key.set(key);
 }
 
 void MORVA_DDM_WRAPPER::restore_sf_key(MORVA_SRC_FILE* file) {
-  m_Wrps.m_src_file_index[src_file_key(file)] = file;
+  void* key = src_file_key(file);
+  m_Wrps.m_src_file_index[key] = file;
+  file->m_registry_key.set(key);
+}
+
+//------------------------------------------------------------------------------
+// Entities naming file wrappers
+//------------------------------------------------------------------------------
+
+void MORVA_DDM_WRAPPER::track_file_user(MORVA_ENTITY* entity, MORVA_SRC_FILE* before,
+                                        MORVA_SRC_FILE* after) {
+  if (before == after)
+    return;
+  auto& users = m_Wrps.m_file_users;
+  if (after)
+    users[after].push_back(entity);
+  if (!before)
+    return;
+  auto entry = users.find(before);
+  if (entry == users.end())
+    return;
+  std::vector<MORVA_ENTITY*>& list = entry->second;
+  auto found = std::find(list.begin(), list.end(), entity);
+  if (found != list.end())
+    list.erase(found);
+  if (list.empty())
+    users.erase(entry);
+}
+
+void MORVA_DDM_WRAPPER::forget_file(MORVA_SRC_FILE* file) {
+  auto& users = m_Wrps.m_file_users;
+  auto entry = users.find(file);
+  if (entry == users.end())
+    return;
+  for (MORVA_ENTITY* entity : entry->second)
+    entity->m_file = nullptr;
+  users.erase(entry);
+}
+
+//------------------------------------------------------------------------------
+// MORVA_ENTITY and MORVA_SRC_FILE
+//------------------------------------------------------------------------------
+
+MORVA_ENTITY::MORVA_ENTITY(const MORVA_ENTITY& other) {
+  use_file(other.m_file);
+}
+
+MORVA_ENTITY& MORVA_ENTITY::operator=(const MORVA_ENTITY& other) {
+  use_file(other.m_file);
+  return *this;
+}
+
+MORVA_ENTITY::~MORVA_ENTITY() {
+  try {
+    use_file(nullptr);
+  } catch (...) {
+  }
+}
+
+void MORVA_ENTITY::use_file(MORVA_SRC_FILE* file) {
+  MORVA_DDM_WRAPPER::track_file_user(this, m_file, file);
+  m_file = file;
+}
+
+MORVA_SRC_FILE::~MORVA_SRC_FILE() {
+  MORVA_DDM_WRAPPER::forget_file(this);
 }
 
 //------------------------------------------------------------------------------
@@ -187,7 +278,7 @@ void MORVA_HDB_ENTITY::set_source_file(MORVA_SRC_FILE* file) {
   HDB_SOURCE_FILE* hdb_f = file ? file->get_hdb_file() : nullptr;
   MORVA_DDM_ASSERT(hdb_f, "hdb_f");
   m_hdb_entity->set_file(hdb_f);
-  m_file = file;
+  use_file(file);
 }
 
 void MORVA_HDB_ENTITY::set_location(MSG_LOCATION_SCHEMA* location) {
@@ -210,7 +301,7 @@ MORVA_SRC_FILE* MORVA_HDB_ENTITY::get_file() {
   HDB_SOURCE_FILE* file = m_hdb_entity->get_file();
   if (!file)
     return nullptr;
-  m_file = new MORVA_HDB_SRC_FILE(file);
+  use_file(new MORVA_HDB_SRC_FILE(file));
   return m_file;
 }
 
@@ -257,7 +348,7 @@ void MORVA_GTN_ENTITY::set_source_file(MORVA_SRC_FILE* file) {
   GTN_SOURCE_FILE* gtn_f = file ? file->get_gtn_file() : nullptr;
   MORVA_DDM_ASSERT(gtn_f, "gtn_f");
   m_gtn_entity->set_source_file(gtn_f);
-  m_file = file;
+  use_file(file);
 }
 
 void MORVA_GTN_ENTITY::set_location(MSG_LOCATION_SCHEMA*) {}
@@ -276,7 +367,7 @@ MORVA_SRC_FILE* MORVA_GTN_ENTITY::get_file() {
   GTN_SOURCE_FILE* file = m_gtn_entity->get_gtn_source_file();
   if (!file)
     return nullptr;
-  m_file = new MORVA_GTN_SRC_FILE(file);
+  use_file(new MORVA_GTN_SRC_FILE(file));
   return m_file;
 }
 

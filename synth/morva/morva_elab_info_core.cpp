@@ -180,6 +180,9 @@ bool MORVA_ELAB_INFO_CORE::is_create_xml_interface_file() const {
 //------------------------------------------------------------------------------
 
 const char* MORVA_ELAB_INFO_CORE::intern(const char* text) const {
+  // Callers check their own null texts with their own condition texts; this is the net
+  // under any that does not, so no null text ever reaches strlen.
+  MORVA_ASSERT(text != nullptr);
   return intern(text, std::strlen(text));
 }
 
@@ -191,6 +194,7 @@ const char* MORVA_ELAB_INFO_CORE::intern(const char* text, std::size_t length) c
 void MORVA_ELAB_INFO_CORE::register_msg_location(const char* name,
                                                  MSG_LOCATION_SCHEMA* location) const {
   MORVA_ASSERT(m_msg_location_map != nullptr);
+  MORVA_ASSERT_TEXT(name != nullptr, "Name is empty");
   const char* key = intern(name);
   auto found = m_msg_location_map->find(key);
   if (found == m_msg_location_map->end()) {

@@ -84,11 +84,7 @@ RECORD MORVA_ELAB_INFO_CORE::make_front_end_record(const char* name, const char*
 MORVA_ASGN_LIST& MORVA_ELAB_INFO_CORE::asgn_list() {
   if (!m_asgn_list) {
     // The list's holders own the text locations the context copies into its records.
-    m_asgn_list = std::shared_ptr<MORVA_ASGN_LIST>(new MORVA_ASGN_LIST, [](MORVA_ASGN_LIST* list) {
-      for (MORVA_ASGN_TYPE& record : *list)
-        delete record.location;
-      delete list;
-    });
+    m_asgn_list = std::shared_ptr<MORVA_ASGN_LIST>(new MORVA_ASGN_LIST, &morva_delete_asgn_list);
   }
   return *m_asgn_list;
 }
@@ -251,6 +247,36 @@ void MORVA_ELAB_INFO_CORE::register_additional_dependency(const char* dependency
 //------------------------------------------------------------------------------
 // Export
 //------------------------------------------------------------------------------
+
+void morva_delete_asgn_list(MORVA_ASGN_LIST* list) {
+  if (!list)
+    return;
+  for (MORVA_ASGN_TYPE& record : *list)
+    delete record.location;
+  delete list;
+}
+
+MORVA_ASGN_LIST* MORVA_ELAB_INFO_CORE::export_assignment() {
+  if (!m_asgn_list)
+    return nullptr;
+  // The caller gets a list of its own, as with the additional sources: the records (and
+  // the locations they own) move when nobody else holds the list, and are copied, with
+  // copies of their locations, when a copy of the context or a clone information does.
+  MORVA_ASGN_LIST_PTR exported(new MORVA_ASGN_LIST);
+  if (m_asgn_list.use_count() == 1) {
+    exported->splice(exported->end(), *m_asgn_list);
+  } else {
+    for (MORVA_ASGN_TYPE record : *m_asgn_list) {
+      std::unique_ptr<MSG_TEXT_LOCATION_SCHEMA> location(
+          record.location ? new MSG_TEXT_LOCATION_SCHEMA(*record.location) : nullptr);
+      record.location = location.get();
+      exported->push_back(record);
+      location.release(); // the exported list owns it now
+    }
+  }
+  m_asgn_list.reset();
+  return exported.release();
+}
 
 std::unique_ptr<MORVA_STRING_LIST> MORVA_ELAB_INFO_CORE::export_additional_source() {
   if (!m_additional_source_list)

@@ -34,6 +34,7 @@ void MORVA_ELAB_INFO_CORE::insert_boundary_pin_from_lsb(CDB_SGATE_NETLIST* netli
 void MORVA_ELAB_INFO_CORE::register_group_name(
     const char* name, int count, const std::vector<std::pair<int, int>>& ranges) const {
   MORVA_ASSERT(m_group_map != nullptr);
+  MORVA_ASSERT_TEXT(name != nullptr, "Name is empty");
   (*m_group_map)[intern(name)] = MORVA_GROUP_TYPE{count, ranges};
 }
 

@@ -2,42 +2,21 @@
 // wrappers through their tables, so every operation must keep its slot.
 #include "morva_ddm_wrapper.h"
 
-#include <gtest/gtest.h>
+#include "morva_slot_support.h"
 
-#include <cstddef>
-#include <cstring>
-
-#if defined(__GNUC__) && !defined(_WIN32)
+#ifdef MORVA_HAS_ITANIUM_SLOTS
 
 namespace {
 
-/// The slot of a virtual operation counted after the destructor (1 is the first one).
-/// Itanium C++ ABI: a pointer to a virtual member holds 1 plus its byte offset in the
-/// table, and the destructor takes the first two entries.
+/// The slot of a virtual operation counted after the destructor (1 is the first one): the
+/// destructor takes the first two entries of the table.
 template <typename MEMBER>
 std::ptrdiff_t slot_of(MEMBER member) {
-  struct RAW {
-    std::ptrdiff_t ptr;
-    std::ptrdiff_t adj;
-  } raw;
-  static_assert(sizeof(MEMBER) == sizeof(RAW), "Itanium member-pointer layout");
-  std::memcpy(&raw, &member, sizeof raw);
-  return static_cast<std::ptrdiff_t>((raw.ptr - 1) / sizeof(void*)) - 1;
-}
-
-struct SLOT_CASE {
-  const char* operation;
-  std::ptrdiff_t slot;
-  std::ptrdiff_t expected;
-};
-
-void expect_slots(const SLOT_CASE* first, const SLOT_CASE* last) {
-  for (const SLOT_CASE* each = first; each != last; ++each)
-    EXPECT_EQ(each->slot, each->expected) << each->operation;
+  return morva_table_index(member) - 1;
 }
 
 TEST(WRAPPER_SLOTS_TEST, EntityOperationsKeepTheirSlots) {
-  const SLOT_CASE cases[] = {
+  const MORVA_SLOT_CASE cases[] = {
       {"set_source_file", slot_of(&MORVA_ENTITY::set_source_file), 1},
       {"set_location", slot_of(&MORVA_ENTITY::set_location), 2},
       {"get_name", slot_of(&MORVA_ENTITY::get_name), 3},
@@ -50,12 +29,12 @@ TEST(WRAPPER_SLOTS_TEST, EntityOperationsKeepTheirSlots) {
       {"get_gtn_entity", slot_of(&MORVA_ENTITY::get_gtn_entity), 10},
       {"set_elaborator", slot_of(&MORVA_ENTITY::set_elaborator), 11},
   };
-  expect_slots(std::begin(cases), std::end(cases));
+  morva_expect_slots(cases);
 }
 
 TEST(WRAPPER_SLOTS_TEST, SourceFileOperationsKeepTheirSlots) {
   using F = MORVA_SRC_FILE;
-  const SLOT_CASE cases[] = {
+  const MORVA_SLOT_CASE cases[] = {
       {"get_argument_value", slot_of(&F::get_argument_value), 1},
       {"add_argument", slot_of(&F::add_argument), 2},
       {"get_fullpath", slot_of(&F::get_fullpath), 3},
@@ -85,7 +64,7 @@ TEST(WRAPPER_SLOTS_TEST, SourceFileOperationsKeepTheirSlots) {
       {"get_hdb_file", slot_of(&F::get_hdb_file), 27},
       {"get_gtn_file", slot_of(&F::get_gtn_file), 28},
   };
-  expect_slots(std::begin(cases), std::end(cases));
+  morva_expect_slots(cases);
 }
 
 } // namespace

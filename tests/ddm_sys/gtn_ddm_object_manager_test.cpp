@@ -1,6 +1,7 @@
 // The object index over stand-in objects: duplicates, lookups by object, growth, rebuild.
 #include "gtn_ddm_object_manager.h"
 
+#include "morva_slot_support.h"
 #include "morva_test_support.h"
 
 #include <gmock/gmock.h>
@@ -42,9 +43,27 @@ public:
   std::map<DDM_DB*, ITEM_RANGE> m_contents;
   std::vector<std::string> m_hooks;
 
+#ifdef MORVA_HAS_ITANIUM_SLOTS
+  /// Where the index's three operations sit in its table (the hooks are protected; an
+  /// override takes the slot of the operation it overrides).
+  static std::ptrdiff_t range_slot() {
+    return morva_table_index(&ITEM_MANAGER::get_ddm_iter_range);
+  }
+  static std::ptrdiff_t end_init_slot() {
+    return morva_table_index(&ITEM_MANAGER::on_end_init_ddm_db);
+  }
+  static std::ptrdiff_t start_uninit_slot() {
+    return morva_table_index(&ITEM_MANAGER::on_start_uninit_ddm_db);
+  }
+#endif
+
 protected:
-  void on_end_init_ddm_db(DDM_DB*) override { m_hooks.push_back("end_init"); }
-  void on_start_uninit_ddm_db(DDM_DB*) override { m_hooks.push_back("start_uninit"); }
+  void on_end_init_ddm_db(DDM_DB*) override {
+    m_hooks.push_back("end_init");
+  }
+  void on_start_uninit_ddm_db(DDM_DB*) override {
+    m_hooks.push_back("start_uninit");
+  }
 };
 
 /// Two databases, whose objects the test chooses.
@@ -235,5 +254,22 @@ TEST_F(GTN_DDM_OBJECT_MANAGER_TEST, KeyFormsAndTheirChecks) {
   EXPECT_INTERNAL_ERROR(null_key.hash(), "__m_ddm_obj");
   EXPECT_INTERNAL_ERROR(stored.equal(null_key), "__m_ddm_obj");
 }
+
+//------------------------------------------------------------------------------
+// Table layout
+//------------------------------------------------------------------------------
+
+#ifdef MORVA_HAS_ITANIUM_SLOTS
+// The generic-netlist layer's managers derive from the index and are built apart from it:
+// the three operations keep the first three slots, the destructor comes after them.
+TEST(GTN_DDM_OBJECT_MANAGER_SLOTS_TEST, OperationsTakeTheFirstThreeSlotsInOrder) {
+  const MORVA_SLOT_CASE cases[] = {
+      {"get_ddm_iter_range", ITEM_MANAGER::range_slot(), 0},
+      {"on_end_init_ddm_db", ITEM_MANAGER::end_init_slot(), 1},
+      {"on_start_uninit_ddm_db", ITEM_MANAGER::start_uninit_slot(), 2},
+  };
+  morva_expect_slots(cases);
+}
+#endif
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(AsgnTest, EntityAttributeRecordsGetTheAttributesLocation) {
   EXPECT_TRUE(m_context.register_entity_internal_option(
       "-name PRESERVE_REGISTER on; {-to q} MAX_FANOUT = 4", where(), nullptr));
   EXPECT_TRUE(capture.user_messages().empty());
-  const MORVA_ASGN_LIST* list = m_context.export_assignment();
+  const MORVA_ASGN_LIST_PTR list{m_context.export_assignment()};
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->size(), 2u);
   const MORVA_ASGN_TYPE& first = list->front();
@@ -78,7 +78,7 @@ TEST_F(AsgnTest, EntityAttributeWithASourceButNoTargetIsNotRegistered) {
   EXPECT_EQ(messages[0].file, "top.v");
   EXPECT_EQ(messages[0].line, 10);
   EXPECT_EQ(messages[0].column, 5);
-  const MORVA_ASGN_LIST* list = m_context.export_assignment();
+  const MORVA_ASGN_LIST_PTR list{m_context.export_assignment()};
   ASSERT_EQ(list->size(), 1u);
   EXPECT_EQ(list->front().source, interned("b"));
   EXPECT_EQ(list->front().target, interned("c"));
@@ -136,7 +136,7 @@ TEST_F(AsgnTest, ParseFailureEmptiesAListGivenDirectly) {
 TEST_F(AsgnTest, InstanceAttributeWithoutTargetTargetsTheInstance) {
   EXPECT_TRUE(
       m_context.register_instance_internal_option("u1", "MAX_FANOUT = 4", where(), nullptr));
-  const MORVA_ASGN_LIST* list = m_context.export_assignment();
+  const MORVA_ASGN_LIST_PTR list{m_context.export_assignment()};
   ASSERT_EQ(list->size(), 1u);
   EXPECT_EQ(list->front().target, interned("u1"));
   EXPECT_EQ(list->front().source, nullptr);
@@ -180,7 +180,8 @@ void check_auto_fill(bool on) {
   MSG_CAPTURE capture;
   const bool ok = context.register_instance_internal_option(
       "u1", "-to q -name MAX_FANOUT 4", new MSG_TEXT_LOCATION_SCHEMA("top.v", 1), nullptr);
-  const MORVA_ASGN_TYPE& record = context.export_assignment()->front();
+  const MORVA_ASGN_LIST_PTR list{context.export_assignment()};
+  const MORVA_ASGN_TYPE& record = list->front();
   const std::string expected = std::string(on ? "Setting" : "Not setting") +
                                " source u1 on assignment MAX_FANOUT value 4 target q";
   bool logged = false;

@@ -114,11 +114,11 @@ TEST_F(ElabInfoCoreTest, CopiesShareTheListsAndFreeThemOnce) {
   initialize(*context, nullptr, &m_locations);
   context->register_assignment("u1", type_code(100), "on", nullptr);
   MORVA_ELAB_INFO_CORE copy(*context);
-  EXPECT_EQ(copy.export_assignment(), context->export_assignment());
+  EXPECT_EQ(copy.share_assignment(), context->share_assignment());
   EXPECT_NE(copy.get_curr_comp_schema(), context->get_curr_comp_schema());
   context.reset();
   copy.register_assignment("u2", type_code(100), "off", nullptr);
-  EXPECT_EQ(copy.export_assignment()->size(), 2u);
+  EXPECT_EQ(copy.share_assignment()->size(), 2u);
 }
 
 TEST_F(ElabInfoCoreTest, ListsOutliveTheContextOnlyThroughTheirHolders) {
@@ -147,6 +147,16 @@ TEST_F(ElabInfoCoreTest, MissingCallersObjectsAreInternalErrors) {
   EXPECT_INTERNAL_ERROR(context.register_msg_location("a", nullptr),
                         "m_msg_location_map != nullptr");
   EXPECT_INTERNAL_ERROR(context.register_group_name("g", 0, {}), "m_group_map != nullptr");
+}
+
+TEST_F(ElabInfoCoreTest, NullNamesAreInternalErrorsAndChangeNothing) {
+  MORVA_ELAB_INFO_CORE context;
+  initialize(context, nullptr, &m_locations);
+  MSG_TEXT_LOCATION_SCHEMA where("a.v", 3); // the caller's: a refused call does not take it
+  EXPECT_INTERNAL_ERROR(context.register_msg_location(nullptr, &where), "Name is empty");
+  EXPECT_INTERNAL_ERROR(context.register_group_name(nullptr, 1, {{0, 0}}), "Name is empty");
+  EXPECT_TRUE(m_locations.empty());
+  EXPECT_TRUE(m_groups.empty());
 }
 
 TEST_F(ElabInfoCoreTest, DesignHandleIsCopied) {
@@ -300,7 +310,7 @@ TEST_F(ElabInfoCoreTest, AssignmentsFromTheFrontEnd) {
   MSG_TEXT_LOCATION_SCHEMA where("top.v", 12, 3);
   context.register_assignment("u1", type_code(100), "on", nullptr);
   context.register_entity_assignment(type_code(101), "7", &where);
-  const MORVA_ASGN_LIST* list = context.export_assignment();
+  const MORVA_ASGN_LIST_PTR list{context.export_assignment()};
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->size(), 2u);
   EXPECT_EQ(list->front().target, m_table.find_string("u1", 2));
@@ -310,6 +320,48 @@ TEST_F(ElabInfoCoreTest, AssignmentsFromTheFrontEnd) {
   ASSERT_NE(list->back().location, nullptr);
   EXPECT_NE(list->back().location, &where);
   EXPECT_EQ(list->back().location->get_line(), 12);
+}
+
+TEST_F(ElabInfoCoreTest, ExportHandsTheListOverOnceAndLaterRecordsStartANewList) {
+  auto context = std::make_unique<MORVA_ELAB_INFO_CORE>();
+  initialize(*context);
+  MSG_TEXT_LOCATION_SCHEMA where("top.v", 5);
+  context->register_entity_assignment(type_code(101), "7", &where);
+  MORVA_ASGN_LIST_PTR first(context->export_assignment());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(context->export_assignment(), nullptr);
+  EXPECT_EQ(context->share_assignment(), nullptr);
+  context->register_assignment("u1", type_code(100), "on", &where);
+  MORVA_ASGN_LIST_PTR second(context->export_assignment());
+  context.reset(); // both lists and their locations are the caller's now
+  ASSERT_EQ(first->size(), 1u);
+  EXPECT_EQ(first->front().location->get_line(), 5);
+  ASSERT_EQ(second->size(), 1u);
+  EXPECT_EQ(second->front().target, m_table.find_string("u1", 2));
+  EXPECT_EQ(second->front().location->get_line(), 5);
+}
+
+TEST_F(ElabInfoCoreTest, ExportBesideACopyAndACloneInformationGivesRecordsOfTheirOwn) {
+  auto context = std::make_unique<MORVA_ELAB_INFO_CORE>();
+  context->initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &m_table, nullptr,
+                      nullptr, nullptr);
+  MSG_TEXT_LOCATION_SCHEMA where("top.v", 9);
+  context->register_entity_assignment(type_code(101), "7", &where);
+  auto copy = std::make_unique<MORVA_ELAB_INFO_CORE>(*context);
+  std::unique_ptr<NL_CLONE_INFO> info(context->get_clone_info());
+  MORVA_ASGN_LIST* exported = context->export_assignment();
+  ASSERT_NE(exported, nullptr);
+  ASSERT_EQ(copy->share_assignment()->size(), 1u); // the holders keep their records
+  EXPECT_NE(copy->share_assignment()->front().location, exported->front().location);
+  context.reset();
+  copy.reset();
+  info.reset();
+  ASSERT_EQ(exported->size(), 1u);
+  EXPECT_EQ(exported->front().value, m_table.find_string("7", 1));
+  EXPECT_EQ(exported->front().location->get_line(), 9);
+  for (MORVA_ASGN_TYPE& record : *exported) // the caller's other way of freeing
+    delete record.location;
+  delete exported;
 }
 
 TEST_F(ElabInfoCoreTest, AssignmentPreconditions) {
@@ -328,7 +380,7 @@ TEST_F(ElabInfoCoreTest, AssignmentPreconditions) {
                         "Value is empty");
   EXPECT_INTERNAL_ERROR(context.register_entity_assignment(type_code(1), "v", nullptr),
                         "Location is empty");
-  EXPECT_TRUE(context.export_assignment()->empty());
+  EXPECT_TRUE(MORVA_ASGN_LIST_PTR(context.export_assignment())->empty());
 }
 
 TEST_F(ElabInfoCoreTest, RejectedAndParserOnlyAssignments) {
@@ -452,7 +504,7 @@ TEST_F(ElabInfoCoreTest, CloneInformationCarriesTheResultsToAnotherContext) {
   source->set_used_port_list({"clk"});
 
   std::unique_ptr<NL_CLONE_INFO> info(source->get_clone_info());
-  MORVA_ASGN_LIST* assignments = source->export_assignment();
+  const MORVA_ASGN_LIST* assignments = source->share_assignment().get();
   source.reset(); // the clone information keeps every list alive
   std::unique_ptr<NL_CLONE_INFO> copy(info->clone());
   info.reset();
@@ -462,8 +514,8 @@ TEST_F(ElabInfoCoreTest, CloneInformationCarriesTheResultsToAnotherContext) {
   target.initialize(nullptr, nullptr, nullptr, &other_locations, nullptr, nullptr, &m_table,
                     nullptr, nullptr, nullptr);
   target.set_clone_info(copy.get());
-  EXPECT_EQ(target.export_assignment(), assignments);
-  EXPECT_EQ(target.export_assignment()->front().location->get_line(), 4);
+  EXPECT_EQ(target.share_assignment().get(), assignments);
+  EXPECT_EQ(target.share_assignment()->front().location->get_line(), 4);
   EXPECT_EQ(target.get_invalid_asgn_list()->size(), 1u);
   EXPECT_EQ(target.get_verific_only_asgn_list()->size(), 1u);
   EXPECT_EQ(target.get_group_map(), groups);

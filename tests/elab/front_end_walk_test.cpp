@@ -46,6 +46,13 @@ constexpr int COLUMN = 7;
 // The front end's side, common to both back ends
 //------------------------------------------------------------------------------
 
+// How the front end frees a handed-over assignment list: both ways are the caller's.
+enum class FREEING { LIST_FUNCTION, EACH_LOCATION_THEN_LIST };
+
+std::string freeing_name(const ::testing::TestParamInfo<FREEING>& info) {
+  return info.param == FREEING::LIST_FUNCTION ? "ListFunction" : "EachLocationThenList";
+}
+
 // Starts the library before each walk and stops it after (unless the walk did); owns what
 // a front end owns: the string table, the message-location map, the gate-level netlist and
 // the default-value list it hands to the context.
@@ -118,8 +125,8 @@ protected:
     EXPECT_TRUE(context.register_instance_internal_option("u_mult", "-name MAX_FANOUT 4",
                                                           attribute_at(INSTANCE_LINE), nullptr));
     EXPECT_TRUE(capture.user_messages().empty());
-    ASSERT_NE(context.export_assignment(), nullptr);
-    EXPECT_EQ(context.export_assignment()->size(), 2u);
+    ASSERT_NE(context.share_assignment(), nullptr);
+    EXPECT_EQ(context.share_assignment()->size(), 2u);
   }
 
   // A front end's own message placed on the entity through the facade and posted through
@@ -207,18 +214,44 @@ protected:
     ASSERT_NO_FATAL_FAILURE(insert_pins(context));
   }
 
-  // Step 7, first way: the assignment list and the additional sources leave the context.
-  // `shared` keeps the assignment list for use after the context is gone.
-  void export_results(MORVA_ELAB_INFO_CORE& context, std::shared_ptr<MORVA_ASGN_LIST>& shared) {
-    context.register_additional_source("rtl/alu_pkg.vhd");
-    context.set_successful(true);
-    EXPECT_TRUE(context.is_successful());
-    check_assignments(context.export_assignment());
-    std::unique_ptr<MORVA_STRING_LIST> sources = context.export_additional_source();
+  // Step 7, first way, as the Overview has it: mark the context successful, take the
+  // assignment list and the additional sources, and destroy the context, together with a
+  // copy of it and a clone information taken from it. `list` receives the caller's list.
+  void harvest_and_destroy(std::unique_ptr<MORVA_ELAB_INFO_CORE> context, MORVA_ASGN_LIST*& list) {
+    context->register_additional_source("rtl/alu_pkg.vhd");
+    context->set_successful(true);
+    EXPECT_TRUE(context->is_successful());
+    auto copy = std::make_unique<MORVA_ELAB_INFO_CORE>(*context);
+    std::unique_ptr<NL_CLONE_INFO> info(context->get_clone_info());
+    m_default_values = nullptr; // adopted by the clone information
+    list = context->export_assignment();
+    EXPECT_EQ(context->export_assignment(), nullptr); // handed over once
+    std::unique_ptr<MORVA_STRING_LIST> sources = context->export_additional_source();
     ASSERT_NE(sources, nullptr);
     EXPECT_EQ(*sources, MORVA_STRING_LIST{"rtl/alu_pkg.vhd"});
-    EXPECT_EQ(context.export_additional_source(), nullptr); // handed over once
-    shared = context.share_assignment();
+    EXPECT_EQ(context->export_additional_source(), nullptr); // handed over once
+    context.reset();
+    copy.reset();
+    info.reset();
+  }
+
+  // After the context is gone: every record of the list is read, then the caller frees the
+  // list and the locations once, the way it chose.
+  void use_and_free(MORVA_ASGN_LIST* list, FREEING way) {
+    check_assignments(list);
+    if (!list)
+      return;
+    for (const MORVA_ASGN_TYPE& record : *list) {
+      ASSERT_NE(record.location, nullptr);
+      EXPECT_EQ(record.location->get_unmodified_source()->get_string(), std::string(SOURCE));
+    }
+    if (way == FREEING::LIST_FUNCTION) {
+      morva_delete_asgn_list(list);
+      return;
+    }
+    for (MORVA_ASGN_TYPE& record : *list)
+      delete record.location;
+    delete list;
   }
 
   // Step 7, second way: a clone information carries the results to a fresh context, which
@@ -233,7 +266,7 @@ protected:
     context.reset();
     fresh.set_clone_info(info.get());
     info.reset();
-    check_assignments(fresh.export_assignment());
+    check_assignments(MORVA_ASGN_LIST_PTR(fresh.export_assignment()).get());
     ASSERT_NE(fresh.get_default_value_list(), nullptr);
     EXPECT_EQ(fresh.get_default_value_list()->size(), 2u);
     std::unique_ptr<MORVA_STRING_LIST> sources = fresh.export_additional_source();
@@ -342,21 +375,26 @@ protected:
   HDB_INSTANCE_NAME* m_iname = nullptr;
 };
 
-TEST_F(HDB_WALK, TypicalRequestWithExport) {
+class HDB_EXPORT_WALK : public HDB_WALK, public ::testing::WithParamInterface<FREEING> {};
+
+TEST_P(HDB_EXPORT_WALK, TypicalRequestWithExport) {
   check_library_started();
   std::unique_ptr<MORVA_ELAB_INFO_CORE> context = start_elaboration();
   ASSERT_NE(context, nullptr);
   ASSERT_NO_FATAL_FAILURE(record_relevant_parameter(*context));
   ASSERT_NO_FATAL_FAILURE(elaborate(*context));
-  std::shared_ptr<MORVA_ASGN_LIST> kept;
-  ASSERT_NO_FATAL_FAILURE(export_results(*context, kept));
-  context.reset();
-  check_assignments(kept.get()); // a shared list outlives the context
-  kept.reset();
+  MORVA_ASGN_LIST* list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(harvest_and_destroy(std::move(context), list));
+  ASSERT_NO_FATAL_FAILURE(use_and_free(list, GetParam()));
   ASSERT_NO_FATAL_FAILURE(write_assignment());
   close_design();
   stop_library();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFreeings, HDB_EXPORT_WALK,
+                         ::testing::Values(FREEING::LIST_FUNCTION,
+                                           FREEING::EACH_LOCATION_THEN_LIST),
+                         freeing_name);
 
 TEST_F(HDB_WALK, TypicalRequestWithCloneInformation) {
   std::unique_ptr<MORVA_ELAB_INFO_CORE> context = start_elaboration();
@@ -483,20 +521,25 @@ protected:
   DMS_DESIGN_HANDLE m_design;
 };
 
-TEST_F(DDM_WALK, TypicalRequestWithExport) {
+class DDM_EXPORT_WALK : public DDM_WALK, public ::testing::WithParamInterface<FREEING> {};
+
+TEST_P(DDM_EXPORT_WALK, TypicalRequestWithExport) {
   check_library_started();
   std::unique_ptr<MORVA_ELAB_INFO_CORE> context = start_elaboration();
   ASSERT_NE(context, nullptr);
   ASSERT_NO_FATAL_FAILURE(elaborate(*context));
-  std::shared_ptr<MORVA_ASGN_LIST> kept;
-  ASSERT_NO_FATAL_FAILURE(export_results(*context, kept));
-  context.reset();
-  check_assignments(kept.get()); // a shared list outlives the context
-  kept.reset();
+  MORVA_ASGN_LIST* list = nullptr;
+  ASSERT_NO_FATAL_FAILURE(harvest_and_destroy(std::move(context), list));
+  ASSERT_NO_FATAL_FAILURE(use_and_free(list, GetParam()));
   ASSERT_NO_FATAL_FAILURE(write_assignment());
   close_design();
   stop_library();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFreeings, DDM_EXPORT_WALK,
+                         ::testing::Values(FREEING::LIST_FUNCTION,
+                                           FREEING::EACH_LOCATION_THEN_LIST),
+                         freeing_name);
 
 TEST_F(DDM_WALK, TypicalRequestWithCloneInformation) {
   std::unique_ptr<MORVA_ELAB_INFO_CORE> context = start_elaboration();

@@ -3,6 +3,8 @@
 #include "morva_test_support.h"
 #include "msg/msg.h"
 
+#include <memory>
+
 namespace {
 
 class MsgServiceTest : public MORVA_TEST {};
@@ -59,6 +61,56 @@ TEST_F(MsgServiceTest, RemovedListenerHearsNothing) {
   msg_remove_listener(handle);
   MSG_E second(nullptr);
   second.post();
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(capture.records().size(), 2u);
+}
+
+TEST_F(MsgServiceTest, ScopedListenerHearsOnlyWhileItLives) {
+  int heard = 0;
+  MSG_CAPTURE capture; // keeps standard error quiet once the scoped one is gone
+  {
+    MSG_SCOPED_LISTENER listener([&](const MSG_RECORD&) { ++heard; });
+    EXPECT_TRUE(listener.active());
+    MSG_E(nullptr).post();
+    MSG_SCOPED_LISTENER moved(std::move(listener));
+    EXPECT_FALSE(listener.active());
+    MSG_E(nullptr).post();
+  }
+  MSG_E(nullptr).post();
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(capture.records().size(), 3u);
+  MSG_SCOPED_LISTENER early([&](const MSG_RECORD&) { ++heard; });
+  early.reset();
+  early.reset(); // nothing left to remove
+  MSG_E(nullptr).post();
+  EXPECT_EQ(heard, 2);
+}
+
+TEST_F(MsgServiceTest, AListenerRemovedWhileATextIsDeliveredDoesNotGetIt) {
+  // The second listener's objects go when the first one hears the text: it must not be
+  // called with them any more.
+  auto count = std::make_unique<int>(0);
+  std::unique_ptr<MSG_SCOPED_LISTENER> second;
+  MSG_SCOPED_LISTENER first([&](const MSG_RECORD&) {
+    second.reset();
+    count.reset();
+  });
+  second = std::make_unique<MSG_SCOPED_LISTENER>([&count](const MSG_RECORD&) { ++*count; });
+  MSG_E(nullptr).post();
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(count, nullptr);
+}
+
+TEST_F(MsgServiceTest, AListenerMayRemoveItselfWhileItRuns) {
+  int heard = 0;
+  MSG_CAPTURE capture;
+  std::unique_ptr<MSG_SCOPED_LISTENER> self;
+  self = std::make_unique<MSG_SCOPED_LISTENER>([&](const MSG_RECORD&) {
+    ++heard;
+    self.reset(); // destroys the listener object that is running
+  });
+  MSG_E(nullptr).post();
+  MSG_E(nullptr).post();
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(capture.records().size(), 2u);
 }

@@ -1,11 +1,8 @@
 #include "morva_test_support.h"
 
-MSG_CAPTURE::MSG_CAPTURE()
-    : m_handle(msg_add_listener([this](const MSG_RECORD& r) { m_records.push_back(r); })) {}
+MSG_CAPTURE::MSG_CAPTURE() : m_listener([this](const MSG_RECORD& r) { m_records.push_back(r); }) {}
 
-MSG_CAPTURE::~MSG_CAPTURE() {
-  msg_remove_listener(m_handle);
-}
+MSG_CAPTURE::~MSG_CAPTURE() = default;
 
 std::vector<MSG_RECORD> MSG_CAPTURE::user_messages() const {
   std::vector<MSG_RECORD> out;

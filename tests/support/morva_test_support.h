@@ -46,7 +46,7 @@ public:
 
 private:
   std::vector<MSG_RECORD> m_records;
-  int m_handle;
+  MSG_SCOPED_LISTENER m_listener; // after the records it fills: removed before they go
 };
 
 /// Base fixture: switches, debug levels, suppressions and internal-error handler are

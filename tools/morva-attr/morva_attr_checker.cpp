@@ -16,16 +16,13 @@ namespace {
 class MESSAGE_COLLECTOR {
 public:
   explicit MESSAGE_COLLECTOR(std::vector<MSG_RECORD>& out)
-      : m_handle(msg_add_listener([&out](const MSG_RECORD& record) {
+      : m_listener([&out](const MSG_RECORD& record) {
           if (record.type != MSG_POST_TYPE_DEBUG)
             out.push_back(record);
-        })) {}
-  ~MESSAGE_COLLECTOR() { msg_remove_listener(m_handle); }
-  MESSAGE_COLLECTOR(const MESSAGE_COLLECTOR&) = delete;
-  MESSAGE_COLLECTOR& operator=(const MESSAGE_COLLECTOR&) = delete;
+        }) {}
 
 private:
-  int m_handle;
+  MSG_SCOPED_LISTENER m_listener; // removed when the collector goes
 };
 
 // While it lives, an internal-error report of the library throws instead of aborting, so
@@ -82,10 +79,10 @@ bool register_attribute(MORVA_ELAB_INFO_CORE& context, const MORVA_ATTR_SITE& si
   return context.register_entity_internal_option(site.text.c_str(), location, nullptr);
 }
 
-// The assignments `context` registered, copied out.
-std::vector<MORVA_ATTR_ASSIGNMENT> exported_assignments(const MORVA_ELAB_INFO_CORE& context) {
+// The assignments `context` registered, copied out; the handed-over list is freed here.
+std::vector<MORVA_ATTR_ASSIGNMENT> exported_assignments(MORVA_ELAB_INFO_CORE& context) {
   std::vector<MORVA_ATTR_ASSIGNMENT> assignments;
-  if (const MORVA_ASGN_LIST* list = context.export_assignment())
+  if (MORVA_ASGN_LIST_PTR list{context.export_assignment()})
     for (const MORVA_ASGN_TYPE& record : *list)
       assignments.push_back(copy_of(record));
   return assignments;

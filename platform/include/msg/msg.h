@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// Numeric id of a message.
@@ -208,8 +209,47 @@ using MSG_LISTENER = std::function<void(const MSG_RECORD&)>;
 
 /// Adds a listener of every posted message; returns its handle.
 PLATFORM_API int msg_add_listener(MSG_LISTENER listener);
-/// Removes the listener with `handle`; unknown handles are ignored.
+/// Removes the listener with `handle`; unknown handles are ignored. A listener removed
+/// while a record is being delivered does not get that record any more.
 PLATFORM_API void msg_remove_listener(int handle);
+
+/// A listener that is removed when this object goes out of scope. A host keeps it no longer
+/// than the objects its listener uses, so no text posted later (the library's texts at
+/// unload included) reaches a listener whose objects are gone.
+class MSG_SCOPED_LISTENER {
+public:
+  /// Adds `listener`.
+  explicit MSG_SCOPED_LISTENER(MSG_LISTENER listener)
+      : m_handle(msg_add_listener(std::move(listener))) {}
+  /// Removes the listener.
+  ~MSG_SCOPED_LISTENER() { reset(); }
+  MSG_SCOPED_LISTENER(const MSG_SCOPED_LISTENER&) = delete;
+  MSG_SCOPED_LISTENER& operator=(const MSG_SCOPED_LISTENER&) = delete;
+  /// Takes over the listener of `other`, which then holds none.
+  MSG_SCOPED_LISTENER(MSG_SCOPED_LISTENER&& other) noexcept : m_handle(other.m_handle) {
+    other.m_handle = 0;
+  }
+  /// Removes this object's listener and takes over that of `other`.
+  MSG_SCOPED_LISTENER& operator=(MSG_SCOPED_LISTENER&& other) noexcept {
+    if (this != &other) {
+      reset();
+      m_handle = other.m_handle;
+      other.m_handle = 0;
+    }
+    return *this;
+  }
+  /// Removes the listener now (nothing when there is none any more).
+  void reset() {
+    if (m_handle != 0)
+      msg_remove_listener(m_handle);
+    m_handle = 0;
+  }
+  /// Whether the object still holds a listener.
+  bool active() const { return m_handle != 0; }
+
+private:
+  int m_handle = 0; // 0: none (handles start at 1)
+};
 
 /// Sets the filter of the default report (an empty function lets everything through).
 PLATFORM_API void msg_set_default_report_filter(std::function<bool(const MSG_BASE&)> filter);

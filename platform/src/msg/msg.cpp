@@ -20,9 +20,12 @@ struct MSG_SERVICE_STATE {
   std::map<MSG_ID, MSG_POST_TYPE> registered;
 };
 
+// The service's state lives until the process ends and is never destroyed: texts posted
+// from static destructors at unload (the wrapper registry's, a host's) still find a
+// working service, whatever order the statics of the host and the libraries go in.
 MSG_SERVICE_STATE& state() {
-  static MSG_SERVICE_STATE s;
-  return s;
+  static MSG_SERVICE_STATE* s = new MSG_SERVICE_STATE;
+  return *s;
 }
 
 const char* type_word(MSG_POST_TYPE type) {
@@ -91,12 +94,20 @@ void deliver(const MSG_RECORD& record) {
       std::fprintf(stderr, "%s\n", msg_format_record(record).c_str());
     return;
   }
-  // A listener may add or remove listeners; walk a copy.
-  std::vector<MSG_LISTENER> copy;
+  // A listener may add or remove listeners while the record is delivered: the listeners
+  // registered when it was posted get it, except those removed meanwhile (what they use
+  // may be gone), and each runs from a copy, so it may remove itself.
+  std::vector<int> handles;
+  handles.reserve(listeners.size());
   for (const auto& entry : listeners)
-    copy.push_back(entry.second);
-  for (const auto& listener : copy)
+    handles.push_back(entry.first);
+  for (int handle : handles) {
+    auto found = listeners.find(handle);
+    if (found == listeners.end())
+      continue;
+    MSG_LISTENER listener = found->second;
     listener(record);
+  }
 }
 
 void deliver_debug(std::string text, MSG_D_LEVEL level) {
