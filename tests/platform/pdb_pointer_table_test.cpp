@@ -30,17 +30,21 @@ std::vector<std::vector<std::uintptr_t>> address_sets() {
 
 TEST(PdbPointerTable, EveryAddressIsEnteredOnceAndKeepsItsNumber) {
   for (const std::vector<std::uintptr_t>& set : address_sets()) {
-    PDB_POINTER_TABLE table;
+    PDB_POINTER_TABLE table(true);
+    PDB_POINTER_TABLE keys_only(false);
     std::vector<std::uint32_t> numbers;
     for (std::uintptr_t a : set) {
       bool entered = false;
       const auto next = static_cast<std::uint32_t>(table.size());
       const std::uint32_t number = table.find_or_insert(address(a), next, entered);
       EXPECT_EQ(entered, number == next);
+      EXPECT_EQ(keys_only.insert(address(a)), entered);
       numbers.push_back(number);
     }
     for (std::size_t i = 0; i < set.size(); ++i) {
       ASSERT_TRUE(table.contains(address(set[i])));
+      ASSERT_TRUE(keys_only.contains(address(set[i])));
+      EXPECT_FALSE(keys_only.insert(address(set[i])));
       bool entered = true;
       EXPECT_EQ(table.find_or_insert(address(set[i]), 999999, entered), numbers[i]);
       EXPECT_FALSE(entered);
@@ -48,11 +52,12 @@ TEST(PdbPointerTable, EveryAddressIsEnteredOnceAndKeepsItsNumber) {
     EXPECT_LE(table.size(), set.size());
     EXPECT_GT(table.size(), set.size() - 10);
     EXPECT_FALSE(table.contains(address(0x8)));
+    EXPECT_EQ(keys_only.size(), table.size());
   }
 }
 
 TEST(PdbPointerTable, EmptyTableHoldsNothing) {
-  const PDB_POINTER_TABLE table;
+  const PDB_POINTER_TABLE table(true);
   EXPECT_EQ(table.size(), 0u);
   EXPECT_FALSE(table.contains(address(0x1000)));
 }

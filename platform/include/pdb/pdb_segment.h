@@ -199,6 +199,7 @@ private:
     int m_open_lists = 0;
   };
 
+  FRAME& open_frame(const PDB_THUNK_INFO* thunk);
   FRAME& top() { return m_frames.back(); }
   const FRAME& top() const { return m_frames.back(); }
 
@@ -233,8 +234,8 @@ private:
   // capacity (the bytes past m_out_size are not part of the stream).
   std::vector<unsigned char> m_out;
   std::size_t m_out_size = 0;
-  PDB_POINTER_TABLE m_saved_shared; // object -> its index among the shared objects
-  PDB_POINTER_TABLE m_saved_owned;  // objects of classes without sharing
+  PDB_POINTER_TABLE m_saved_shared{true}; // object -> its index among the shared objects
+  PDB_POINTER_TABLE m_saved_owned{false}; // objects of classes without sharing
 
   // Loading.
   const unsigned char* m_in = nullptr;

@@ -226,15 +226,20 @@ inline bool PDB_SEGMENT::get_u32(std::uint32_t& value, const char* what) {
 // Frames and lists
 //------------------------------------------------------------------------------
 
-void PDB_SEGMENT::begin_object(const PDB_THUNK_INFO* thunk) {
-  FRAME frame;
+// The frame is made in place: a frame built aside and copied in would be read back before
+// its stores have landed.
+PDB_SEGMENT::FRAME& PDB_SEGMENT::open_frame(const PDB_THUNK_INFO* thunk) {
+  FRAME& frame = m_frames.emplace_back();
   frame.m_class = thunk;
+  return frame;
+}
+
+void PDB_SEGMENT::begin_object(const PDB_THUNK_INFO* thunk) {
   if (!m_loading) {
     put_byte(TAG_FRAME);
     put_u32(thunk->class_id());
-    frame.m_start = m_out_size;
+    open_frame(thunk).m_start = m_out_size;
     put_u32(0);
-    m_frames.push_back(frame);
     return;
   }
   std::uint32_t id = 0, length = 0;
@@ -247,8 +252,7 @@ void PDB_SEGMENT::begin_object(const PDB_THUNK_INFO* thunk) {
       fail(mem_format_string("the frame of class %s announces %u bytes, but only %zu are left",
                              thunk->class_name(), length, limit() - m_pos));
   }
-  frame.m_end = failed() ? m_pos : m_pos + length;
-  m_frames.push_back(frame);
+  open_frame(thunk).m_end = failed() ? m_pos : m_pos + length;
 }
 
 void PDB_SEGMENT::end_object() {
@@ -387,7 +391,7 @@ void PDB_SEGMENT::save_reference(void* object, const PDB_THUNK_INFO* stored,
       put_u32(index);
       return;
     }
-  } else if (m_saved_owned.find_or_insert(object, 0, entered), !entered) {
+  } else if (!m_saved_owned.insert(object)) {
     // Its one owner would come back as two owners of two copies.
     fail(mem_format_string("an object of class %s, which is not shared, is referenced twice",
                            stored->class_name()));
