@@ -33,6 +33,10 @@ struct DESIGN {
       probes.emplace_back(name, library);
     }
     std::shuffle(probes.begin(), probes.end(), std::mt19937(42));
+    // Copied in probe order, as the peer's key texts are, so that both read their probes'
+    // texts from memory in the same pattern.
+    std::vector<std::pair<std::string, std::string>> copies(probes.begin(), probes.end());
+    probes.swap(copies);
   }
 };
 

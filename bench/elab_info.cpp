@@ -54,16 +54,32 @@ void BM_LegalityCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_LegalityCheck);
 
+// Short two-statement attributes, each different: a -name form and a braced form.
+std::vector<std::string> short_attributes() {
+  std::vector<std::string> texts;
+  const char* values[] = {"on", "off"};
+  for (int i = 0; i < 1024; ++i)
+    texts.push_back("-name PRESERVE_REGISTER " + std::string(values[i % 2]) + "; {-to q" +
+                    std::to_string(i) + "} MAX_FANOUT = " + std::to_string(1 + i % 97));
+  return texts;
+}
+
 void BM_EntityInternalOption(benchmark::State& state) {
   MORVA_STRING_TABLE table;
   MORVA_ELAB_INFO_CORE context;
   context.initialize(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &table, nullptr, nullptr,
                      nullptr);
+  const std::vector<std::string> texts = short_attributes();
+  std::size_t next = 0;
+  MORVA_ASGN_LIST out;
   for (auto _ : state) {
-    MORVA_ASGN_LIST out;
+    const std::string& text = texts[next++ % texts.size()];
     benchmark::DoNotOptimize(context.register_entity_internal_option(
-        "-name PRESERVE_REGISTER on; {-to q} MAX_FANOUT = 4",
-        new MSG_TEXT_LOCATION_SCHEMA("top.v", 1), &out));
+        text.c_str(), new MSG_TEXT_LOCATION_SCHEMA("top.v", 1), &out));
+    if (out.size() != 2) {
+      state.SkipWithError("an attribute was not registered");
+      break;
+    }
     for (MORVA_ASGN_TYPE& record : out)
       delete record.location;
   }

@@ -1,10 +1,11 @@
 // Saving and loading a model of one million values and ten thousand ports, in bytes per
-// second of the stored stream.
+// second of the stored stream, beside a plain copy of the same bytes.
 #include "morva_system_export.h"
 #include "pdb/pdb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,19 @@ void BM_LoadModel(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
+
+// The ceiling: copying the stored bytes, as fast as the memory moves them.
+void BM_CopyStream(benchmark::State& state) {
+  const std::vector<unsigned char>& bytes = stored();
+  std::vector<unsigned char> copy(bytes.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_CopyStream)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

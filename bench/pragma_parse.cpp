@@ -1,5 +1,6 @@
 // Attribute strings of typical sizes parsed per second through the scanner and the parser,
-// the way the elaboration context runs them, with a real string table.
+// with a real string table: a new scanner on a stream per string, and one scanner
+// restarted for each string (the way the elaboration context runs them).
 #include "morva_system_export.h"
 
 #include <benchmark/benchmark.h>
@@ -33,12 +34,23 @@ int parse_once(MORVA_STRING_TABLE* table, const std::string& text,
   return morva_yyparse(&lexer);
 }
 
-void parse_attribute(benchmark::State& state, const std::string& text) {
+// One parse on a scanner kept from parse to parse, restarted on the text.
+int parse_restarted(MORVA_STRING_TABLE* table, const std::string& text,
+                    std::list<MORVA_ASGN_TYPE>* records) {
+  static morva_yyFlexLexer lexer;
+  lexer.restart(text.data(), text.size());
+  morva_init_parser(table, records, nullptr);
+  return morva_yyparse(&lexer);
+}
+
+using PARSE = int (*)(MORVA_STRING_TABLE*, const std::string&, std::list<MORVA_ASGN_TYPE>*);
+
+void parse_attribute(benchmark::State& state, const std::string& text, PARSE parse = parse_once) {
   MORVA_STRING_TABLE table;
   std::list<MORVA_ASGN_TYPE> records;
   for (auto _ : state) {
     records.clear();
-    if (parse_once(&table, text, &records) != 0) {
+    if (parse(&table, text, &records) != 0) {
       state.SkipWithError("the attribute did not parse");
       break;
     }
@@ -59,10 +71,23 @@ void BM_ParseLongAttribute(benchmark::State& state) {
   parse_attribute(state, long_attribute());
 }
 
+void BM_ParseShortAttributeRestarted(benchmark::State& state) {
+  parse_attribute(state, SHORT_ATTRIBUTE, parse_restarted);
+}
+void BM_ParseMediumAttributeRestarted(benchmark::State& state) {
+  parse_attribute(state, MEDIUM_ATTRIBUTE, parse_restarted);
+}
+void BM_ParseLongAttributeRestarted(benchmark::State& state) {
+  parse_attribute(state, long_attribute(), parse_restarted);
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseShortAttribute);
 BENCHMARK(BM_ParseMediumAttribute);
 BENCHMARK(BM_ParseLongAttribute);
+BENCHMARK(BM_ParseShortAttributeRestarted);
+BENCHMARK(BM_ParseMediumAttributeRestarted);
+BENCHMARK(BM_ParseLongAttributeRestarted);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // libFuzzer harness: whole attribute strings through the scanner and the parser, with a real
 // string table, hex decoding and tracing switched by the first byte. No input may crash, end
 // the process or leak; the one internal error a string can raise is an odd-length hex
-// identifier, which only tools write.
+// identifier, which only tools write. Every string is parsed twice, by a new scanner and by
+// one scanner restarted input after input, and both parses must agree.
 #include "morva_system_export.h"
 
 #include "cfg/cfg.h"
@@ -29,8 +30,43 @@ struct HARNESS {
     msg_add_listener([](const MSG_RECORD&) {});
   }
   std::unique_ptr<MORVA_STRING_TABLE> table;
+  morva_yyFlexLexer reused;
   int inputs = 0;
 };
+
+// How one parse ended: its status (-1 for the hex internal error) and its records.
+struct OUTCOME {
+  int status = 0;
+  std::list<MORVA_ASGN_TYPE> records;
+};
+
+bool same_records(const std::list<MORVA_ASGN_TYPE>& a, const std::list<MORVA_ASGN_TYPE>& b) {
+  if (a.size() != b.size())
+    return false;
+  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+    if (i->section != j->section || i->source != j->source || i->target != j->target ||
+        i->type != j->type || i->value != j->value)
+      return false;
+  return true;
+}
+
+OUTCOME parse_with(morva_yyFlexLexer& lexer, MORVA_STRING_TABLE* table,
+                   MSG_TEXT_LOCATION_SCHEMA* location, bool hex) {
+  OUTCOME outcome;
+  morva_init_parser(table, &outcome.records, location);
+  try {
+    outcome.status = morva_yyparse(&lexer);
+    if (outcome.status < 0 || outcome.status > 2)
+      std::abort();
+    if (outcome.status == 0 && lexer.has_fault())
+      std::abort(); // a fault must never pass as an accepted string
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+    if (!hex || e.condition != "*src != 0")
+      std::abort();
+    outcome.status = -1;
+  }
+  return outcome;
+}
 
 HARNESS& harness() {
   static HARNESS h;
@@ -53,20 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cfg_set_switch("morva_debug_pragma", flags & 2);
   msg_set_debug_level("MORVA", (flags & 4) ? MSG_D_LEVEL_2 : MSG_D_LEVEL_0);
 
-  std::list<MORVA_ASGN_TYPE> records;
   MSG_TEXT_LOCATION_SCHEMA location("fuzz.vhd", 1, 1);
+  MSG_TEXT_LOCATION_SCHEMA* where = (flags & 8) ? &location : nullptr;
   std::istringstream stream(text);
   morva_yyFlexLexer lexer(&stream, nullptr);
-  morva_init_parser(h.table.get(), &records, (flags & 8) ? &location : nullptr);
-  try {
-    const int status = morva_yyparse(&lexer);
-    if (status < 0 || status > 2)
-      std::abort();
-    if (status == 0 && lexer.has_fault())
-      std::abort(); // a fault must never pass as an accepted string
-  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
-    if (!hex || e.condition != "*src != 0")
-      std::abort();
-  }
+  const OUTCOME fresh = parse_with(lexer, h.table.get(), where, hex);
+  h.reused.restart(text.data(), text.size());
+  const OUTCOME again = parse_with(h.reused, h.table.get(), where, hex);
+  if (fresh.status != again.status || !same_records(fresh.records, again.records))
+    std::abort();
   return 0;
 }

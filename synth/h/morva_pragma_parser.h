@@ -37,6 +37,10 @@ struct MORVA_ASGN_TYPE {
 ///     morva_init_parser(string_table, &list, location);   // location may be null
 ///     if (morva_yyparse(&lexer) != 0)
 ///       list.clear();                                      // records only after success
+///
+/// A caller parsing many strings may keep one scanner instead and call
+/// `lexer.restart(text, length)` before `morva_init_parser` for each: the results are the
+/// same, without a stream or a new input buffer per string.
 
 /// Prepares one parse: the table for every text, the list to append to, the attribute's
 /// location (null: messages carry none). Reads the switches "morva_debug_pragma" and

@@ -7,6 +7,7 @@
 #include "morva_internal_error.h"
 #include "morva_msgs.h"
 #include "morva_pragma_parser.h"
+#include "morva_pragma_state.h"
 #include "morva_string_table.h"
 
 #include "acf/acf.h"
@@ -18,7 +19,6 @@
 
 #include <cstring>
 #include <memory>
-#include <sstream>
 
 MORVA_UNIT_REGISTRATION()
 
@@ -134,11 +134,14 @@ void MORVA_ELAB_INFO_CORE::register_entity_assignment(ACF_VARIABLE_TYPE_ENUM set
 
 bool MORVA_ELAB_INFO_CORE::parse_internal_option(const char* text, MORVA_ASGN_LIST* list,
                                                  MSG_LOCATION_SCHEMA* location) {
-  std::istringstream input(std::string(text_or_empty(text)));
-  auto lexer = std::make_unique<morva_yyFlexLexer>(&input, nullptr);
-  morva_init_parser(m_string_table, list, location ? location->cast_to_text() : nullptr);
-  const int status = morva_yyparse(lexer.get());
-  lexer.reset();
+  // The scanner reads its own copy of the text; the borrowed scanner is reset for it.
+  const char* input = text_or_empty(text);
+  int status = 0;
+  {
+    const MORVA_PRAGMA_SCANNER scanner(input, std::strlen(input));
+    morva_init_parser(m_string_table, list, location ? location->cast_to_text() : nullptr);
+    status = morva_yyparse(scanner.get());
+  }
   if (status != 0)
     list->clear();
   return status == 0;

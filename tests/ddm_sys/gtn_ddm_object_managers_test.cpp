@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,36 @@ TEST(GTN_IDS_TEST, EntityIdentifiersCompareAsTheirKindSays) {
       EXPECT_EQ(lower_a.hash(), lower_b.hash());
     }
   }
+}
+
+TEST(GTN_IDS_TEST, CaseBlindHashFoldsExactlyTheAsciiLettersOfEveryByte) {
+  // Every byte value at every place of a word and of a short tail.
+  for (int c = 0; c < 256; ++c) {
+    for (std::size_t at : {0u, 5u, 7u, 8u, 13u, 16u}) {
+      std::string name(17, 'q');
+      name[at] = static_cast<char>(c);
+      std::string lower = name;
+      lower[at] = static_cast<char>(GTN_ID_TEXT::fold(static_cast<unsigned char>(c)));
+      const GTN_LOWER_CASE_ENTITY_ID a(name, "work"), b(lower, "work");
+      ASSERT_EQ(a == b, true);
+      EXPECT_EQ(a.hash(), b.hash()) << "byte " << c << " at " << at;
+      const bool letter = c >= 'A' && c <= 'Z';
+      EXPECT_EQ(GTN_ENTITY_ID(name, "work").hash() == GTN_ENTITY_ID(lower, "work").hash(), !letter)
+          << "byte " << c << " at " << at;
+    }
+  }
+}
+
+TEST(GTN_IDS_TEST, HashesOfGeneratedNamesSpreadOverTheBuckets) {
+  constexpr uint32_t BUCKETS = 130003; // a prime, as the index's bucket counts are
+  std::vector<int> chain(BUCKETS);
+  int longest = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string name = "state_machine_" + std::to_string(i);
+    const uint32_t bucket = GTN_ENTITY_ID(name, i % 3 ? "work" : "ip_lib").hash() % BUCKETS;
+    longest = std::max(longest, ++chain[bucket]);
+  }
+  EXPECT_LE(longest, 10);
 }
 
 TEST(GTN_IDS_TEST, SourceFileIdentifierIsItsThreeTexts) {

@@ -131,6 +131,54 @@ TEST(KTL_HASH_SET_LITE_TEST, KeysSharingABucketAreFoundAndErasedEachAlone) {
   EXPECT_EQ(set.size(), 5);
 }
 
+/// A key that counts the hashes and comparisons made on it.
+struct COUNTED_KEY {
+  int value;
+  uint32_t hash_value;
+  static int s_hashes;
+  static int s_comparisons;
+  uint32_t hash() const {
+    ++s_hashes;
+    return hash_value;
+  }
+  bool equal(const COUNTED_KEY& other) const {
+    ++s_comparisons;
+    return value == other.value;
+  }
+};
+int COUNTED_KEY::s_hashes = 0;
+int COUNTED_KEY::s_comparisons = 0;
+
+TEST(KTL_HASH_SET_LITE_TEST, KeysOfOtherHashesInABucketAreSteppedOverWithoutAComparison) {
+  KTL_HASH_SET_LITE<COUNTED_KEY> set;
+  const uint32_t buckets = set.get_bucket_count();
+  // Five keys in bucket 3, each with a hash of its own, and two with one hash.
+  for (int i = 0; i < 5; ++i)
+    set.insert(COUNTED_KEY{i, 3 + buckets * static_cast<uint32_t>(i)});
+  set.insert(COUNTED_KEY{5, 3});
+  COUNTED_KEY::s_hashes = 0;
+  COUNTED_KEY::s_comparisons = 0;
+  ASSERT_NE(set.find(COUNTED_KEY{4, 3 + buckets * 4}), nullptr);
+  EXPECT_EQ(COUNTED_KEY::s_hashes, 1);      // the probe only
+  EXPECT_EQ(COUNTED_KEY::s_comparisons, 1); // the one key of that hash
+  COUNTED_KEY::s_comparisons = 0;
+  EXPECT_EQ(set.find(COUNTED_KEY{7, 3 + buckets * 9}), nullptr);
+  EXPECT_EQ(COUNTED_KEY::s_comparisons, 0);
+  EXPECT_EQ(set.find(COUNTED_KEY{0, 3})->value, 0); // same hash as key 5: both compared
+  EXPECT_EQ(COUNTED_KEY::s_comparisons, 2);
+  // Growing moves the nodes by their kept hashes.
+  COUNTED_KEY::s_hashes = 0;
+  for (int i = 10; i < 100; ++i)
+    set.insert(COUNTED_KEY{i, static_cast<uint32_t>(i) * 2654435761u});
+  EXPECT_GT(set.get_bucket_count(), buckets);
+  EXPECT_EQ(COUNTED_KEY::s_hashes, 90);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(set.find(COUNTED_KEY{i, 3 + buckets * static_cast<uint32_t>(i)})->value, i);
+  EXPECT_TRUE(set.erase(COUNTED_KEY{5, 3}));
+  EXPECT_EQ(set.find(COUNTED_KEY{5, 3}), nullptr);
+  EXPECT_EQ(set.find(COUNTED_KEY{0, 3})->value, 0);
+}
+
 TEST(KTL_HASH_SET_LITE_TEST, FindOrInsertGivesTheStoredKeyThatStaysPutWhenTheSetGrows) {
   TEST_SET set;
   bool inserted = false;

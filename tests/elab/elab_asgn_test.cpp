@@ -111,6 +111,31 @@ TEST_F(AsgnTest, SuccessfulAttributeReplacesTheOutListsContents) {
   EXPECT_EQ(m_context.export_assignment(), nullptr); // the context's list is not touched
 }
 
+TEST_F(AsgnTest, AttributesAfterAParseCutShortByAnInternalErrorAreRegisteredAsUsual) {
+  cfg_set_switch("morva_enable_hex_pragmas", true);
+  EXPECT_INTERNAL_ERROR(
+      m_context.register_entity_internal_option(
+          "-name MAX_FANOUT 3; -name hextoasciiidentifier616 on", where(), &m_out),
+      "*src != 0");
+  EXPECT_TRUE(m_out.empty());
+  cfg_set_switch("morva_enable_hex_pragmas", false);
+  MSG_CAPTURE capture;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(m_context.register_entity_internal_option(
+        "-name PRESERVE_REGISTER on;\n {-to q} MAX_FANOUT = 4", where(), &m_out));
+    ASSERT_EQ(m_out.size(), 2u);
+    EXPECT_EQ(m_out.front().type, PRESERVE_REGISTER);
+    EXPECT_EQ(m_out.back().target, interned("q"));
+    free_locations(m_out);
+  }
+  // The column of a syntax error counts from the start of this text's own line.
+  EXPECT_FALSE(m_context.register_entity_internal_option("x = y;\n  a = b c", where(), &m_out));
+  std::vector<MSG_RECORD> messages = capture.user_messages();
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[messages.size() - 2].symbol, "EMORVA_PARSING_ERROR");
+  EXPECT_EQ(messages[messages.size() - 2].column, 5 + 10); // just after "c"
+}
+
 TEST_F(AsgnTest, MissingLocationIsAnInternalError) {
   EXPECT_INTERNAL_ERROR(m_context.register_entity_internal_option("X = 1", nullptr, nullptr),
                         "location");

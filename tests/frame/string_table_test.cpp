@@ -3,6 +3,8 @@
 #include "morva_test_support.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,45 @@ TEST_F(StringTableTest, EmbeddedNulEndsTheCopyAndNeverReadsPastAnEntry) {
   const char* short_entry = table.find_string("xy", 2);
   const char longer[] = {'x', 'y', '\0', 'z'};
   EXPECT_NE(table.find_string(longer, 4), short_entry);
+}
+
+TEST_F(StringTableTest, NamesAskedForAgainAndAgainKeepTheirFirstPointers) {
+  // Enough names to grow the text index several times, each asked for three times.
+  std::vector<std::string> names;
+  std::vector<const char*> first;
+  for (int i = 0; i < 20000; ++i) {
+    names.push_back((i % 2 ? "u_fifo_" : "data_q[") + std::to_string(i * 7919 % 100003));
+    first.push_back(table.find_string(names.back().data(), names.back().size()));
+  }
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < names.size(); ++i)
+      ASSERT_EQ(table.find_string(names[i].data(), names[i].size()), first[i]) << names[i];
+  // Prefixes and extensions of indexed names are other texts.
+  EXPECT_STREQ(table.find_string(names[5].data(), names[5].size() - 1),
+               names[5].substr(0, names[5].size() - 1).c_str());
+  EXPECT_NE(table.find_string((names[5] + "x").c_str(), names[5].size() + 1), first[5]);
+  EXPECT_EQ(table.find_string(names[5].data(), names[5].size()), first[5]);
+}
+
+TEST_F(StringTableTest, TextWithANulPushedOntoItsPrefixsChainAnswersThePrefixFromThenOn) {
+  // A text "ab", NUL, digits whose bucket is that of "ab": its new entry holds "ab" and goes
+  // to the head of the chain that answers "ab".
+  const std::uint32_t wanted = HASH_PROBE::bucket("ab", 2);
+  std::string with_nul;
+  for (int i = 0; i < 5000000 && with_nul.empty(); ++i) {
+    std::string candidate = std::string("ab", 2) + '\0' + std::to_string(i);
+    if (HASH_PROBE::bucket(candidate.data(), candidate.size()) == wanted)
+      with_nul = candidate;
+  }
+  ASSERT_FALSE(with_nul.empty());
+  const char* ab = table.find_string("ab", 2);
+  EXPECT_EQ(table.find_string("ab", 2), ab); // asked for again: now in the text index
+  const char* pushed = table.find_string(with_nul.data(), with_nul.size());
+  EXPECT_NE(pushed, ab);
+  EXPECT_STREQ(pushed, "ab");
+  EXPECT_EQ(table.find_string("ab", 2), pushed); // the chain's head matches first
+  EXPECT_EQ(table.find_string("ab", 2), pushed);
+  EXPECT_EQ(table.find_string(with_nul.data(), with_nul.size()), pushed);
 }
 
 TEST_F(StringTableTest, NullTextIsAnInternalError) {

@@ -256,6 +256,37 @@ TEST_F(PdbRoundTripTest, HierarchyClassesNeedAHierarchySegment) {
   EXPECT_TRUE(bytes.empty());
 }
 
+TEST_F(PdbRoundTripTest, SavingIntoAVectorThatHoldsBytesGivesTheStreamAlone) {
+  // Thousands of bits, so the tables of met objects grow several times.
+  std::vector<MORVA_VALUE*> values;
+  for (int i = 0; i < 5000; ++i) {
+    auto* bit = new MORVA_SGATE_VALUE(nullptr, nullptr);
+    bit->set_flags(static_cast<unsigned>(i));
+    values.push_back(bit);
+  }
+  const MORVA_AGGREGATE_VALUE aggregate(values);
+  const auto* root = static_cast<const MORVA_VALUE*>(&aggregate);
+  std::vector<unsigned char> fresh;
+  ASSERT_TRUE(pdb_save<PDB_ANY_SEG_BASE>(root, fresh));
+  for (std::size_t held : {std::size_t(0), std::size_t(7), fresh.size() / 2, fresh.size() * 3}) {
+    std::vector<unsigned char> bytes(held, 0xAB);
+    ASSERT_TRUE(pdb_save<PDB_ANY_SEG_BASE>(root, bytes));
+    EXPECT_EQ(bytes, fresh) << "vector holding " << held << " bytes";
+  }
+  // A refused save leaves the vector empty, whatever it held.
+  std::vector<unsigned char> bytes(fresh);
+  PDB_ERROR error;
+  EXPECT_FALSE(pdb_save<PDB_ANY_SEG_BASE>(root, bytes, &error, 1));
+  EXPECT_TRUE(bytes.empty());
+  std::unique_ptr<MORVA_VALUE> loaded(
+      pdb_load<PDB_ANY_SEG_BASE, MORVA_VALUE>(fresh.data(), fresh.size()));
+  ASSERT_NE(loaded, nullptr);
+  auto* copy = dynamic_cast<MORVA_AGGREGATE_VALUE*>(loaded.get());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->container().size(), 5000u);
+  EXPECT_EQ(copy->container()[4321]->flags(), 4321u);
+}
+
 TEST_F(PdbRoundTripTest, AnOwnedObjectReferencedTwiceIsNotSaved) {
   // One bit in two places would load as two bits, each with its own owner.
   MORVA_SGATE_VALUE* bit = new MORVA_SGATE_VALUE(nullptr, nullptr);

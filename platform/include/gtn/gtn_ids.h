@@ -10,25 +10,64 @@
 #include "ddm/ddm_objects.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
-/// Hashing and comparison of identifier texts: 32-bit FNV-1a, optionally ASCII case-blind.
+/// Hashing and comparison of identifier texts: eight bytes at a time, optionally ASCII
+/// case-blind. A hash is a 64-bit state carried over the texts of an identifier, each text
+/// closed by its length (which keeps ("ab", "c") and ("a", "bc") apart), and finished to
+/// 32 bits. The case-blind form hashes the lower case of every byte, so texts equal but for
+/// ASCII case hash alike.
 namespace GTN_ID_TEXT {
 
-constexpr uint32_t FNV_OFFSET = 2166136261u;
-constexpr uint32_t FNV_PRIME = 16777619u;
+constexpr uint64_t START = 0x243F6A8885A308D3ull;
+constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
 
 /// The ASCII lower case of `c`; other bytes unchanged.
 inline unsigned char fold(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
-/// `hash` continued over `text` and a terminating 0 byte (which keeps ("ab", "c") and
-/// ("a", "bc") apart), with the bytes case-folded when `folded`.
-inline uint32_t hash(uint32_t hash, std::string_view text, bool folded) {
-  for (unsigned char c : text)
-    hash = (hash ^ (folded ? fold(c) : c)) * FNV_PRIME;
-  return hash * FNV_PRIME; // the 0 byte: XOR with 0 leaves the hash as it is
+/// `fold` applied to each of the eight bytes of `word` at once.
+inline uint64_t fold_word(uint64_t word) {
+  constexpr uint64_t ONES = 0x0101010101010101ull;
+  const uint64_t low7 = word & (0x7F * ONES);
+  const uint64_t at_least_a = low7 + (0x80 - 'A') * ONES;   // top bit: low7 >= 'A'
+  const uint64_t beyond_z = low7 + (0x80 - 'Z' - 1) * ONES; // top bit: low7 > 'Z'
+  const uint64_t upper = at_least_a & ~beyond_z & ~word & (0x80 * ONES);
+  return word | (upper >> 2); // 0x80 >> 2 is the case bit 0x20
+}
+
+/// The `count` (at most 8) bytes at `bytes` as a little-endian number, zero-extended.
+inline uint64_t load(const char* bytes, size_t count) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < count; ++i)
+    word |= uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return word;
+}
+
+/// `state` continued over `text`, case-folded when `folded`.
+inline uint64_t hash(uint64_t state, std::string_view text, bool folded) {
+  const char* p = text.data();
+  size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    state = (state ^ (folded ? fold_word(word) : word)) * MULTIPLIER;
+  }
+  if (left > 0) {
+    const uint64_t word = load(p, left);
+    state = (state ^ (folded ? fold_word(word) : word)) * MULTIPLIER;
+  }
+  return (state ^ text.size()) * MULTIPLIER;
+}
+
+/// The 32-bit hash of a state, every bit of it mixed in.
+inline uint32_t finish(uint64_t state) {
+  state ^= state >> 33;
+  state *= 0xFF51AFD7ED558CCDull;
+  state ^= state >> 33;
+  return static_cast<uint32_t>(state);
 }
 
 /// Whether `a` and `b` are equal, ASCII case-blind.
@@ -64,8 +103,8 @@ public:
 
   /// Hash of the name (folded with FOLD_NAME) and the library.
   uint32_t hash() const {
-    uint32_t h = GTN_ID_TEXT::hash(GTN_ID_TEXT::FNV_OFFSET, m_name, FOLD_NAME);
-    return GTN_ID_TEXT::hash(h, m_library, false);
+    const uint64_t h = GTN_ID_TEXT::hash(GTN_ID_TEXT::START, m_name, FOLD_NAME);
+    return GTN_ID_TEXT::finish(GTN_ID_TEXT::hash(h, m_library, false));
   }
   /// Same name (but for ASCII case with FOLD_NAME) and same library.
   bool operator==(const GTN_ENTITY_ID_BASE& other) const {
@@ -104,9 +143,9 @@ public:
 
   /// Hash of the three texts.
   uint32_t hash() const {
-    uint32_t h = GTN_ID_TEXT::hash(GTN_ID_TEXT::FNV_OFFSET, m_full_name, false);
+    uint64_t h = GTN_ID_TEXT::hash(GTN_ID_TEXT::START, m_full_name, false);
     h = GTN_ID_TEXT::hash(h, m_library, false);
-    return GTN_ID_TEXT::hash(h, m_extra, false);
+    return GTN_ID_TEXT::finish(GTN_ID_TEXT::hash(h, m_extra, false));
   }
   /// The three texts equal.
   bool operator==(const GTN_SOURCE_FILE_ID& other) const {

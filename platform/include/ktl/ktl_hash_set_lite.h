@@ -55,7 +55,10 @@ struct KTL_OPS {
 ///   returns: the insertion that passes it grows the set by the 50-percent rule;
 /// - the bucket array exists from the first insertion until `clear`; before it the bucket
 ///   count is the next prime of 60;
-/// - nodes come from the pool; erased nodes wait on the free list and are reused first.
+/// - nodes come from the pool; erased nodes wait on the free list and are reused first;
+/// - every node keeps `OPS::hash` of its key beside it: a chain step compares the hashes
+///   before it calls `OPS::equal`, and growth moves nodes without hashing a key again. So a
+///   key is hashed once when it is entered, and a lookup hashes only the key it looks for.
 template <class KEY, class OPS = KTL_OPS<KEY>>
 class KTL_HASH_SET_LITE {
 public:
@@ -78,8 +81,9 @@ public:
   const KEY* find(const KEY& key) const {
     if (!m_buckets)
       return nullptr;
-    for (NODE* node = m_buckets[bucket_of(key)]; node; node = node->next)
-      if (OPS::equal(node->key, key))
+    const uint32_t hash = OPS::hash(key);
+    for (NODE* node = m_buckets[bucket_of(hash)]; node; node = node->next)
+      if (holds(node, key, hash))
         return &node->key;
     return nullptr;
   }
@@ -100,13 +104,14 @@ public:
   const KEY& find_or_insert(const KEY& key, bool& inserted) {
     if (!m_buckets)
       create_buckets();
-    uint32_t index = bucket_of(key);
+    const uint32_t hash = OPS::hash(key);
+    uint32_t index = bucket_of(hash);
     for (NODE* node = m_buckets[index]; node; node = node->next)
-      if (OPS::equal(node->key, key)) {
+      if (holds(node, key, hash)) {
         inserted = false;
         return node->key;
       }
-    NODE* node = new (take_node()) NODE{key, m_buckets[index]};
+    NODE* node = new (take_node()) NODE{key, m_buckets[index], hash};
     m_buckets[index] = node;
     ++m_count;
     if (m_count > m_threshold)
@@ -119,9 +124,10 @@ public:
   bool erase(const KEY& key) {
     if (!m_buckets)
       return false;
-    for (NODE** link = &m_buckets[bucket_of(key)]; *link; link = &(*link)->next) {
+    const uint32_t hash = OPS::hash(key);
+    for (NODE** link = &m_buckets[bucket_of(hash)]; *link; link = &(*link)->next) {
       NODE* node = *link;
-      if (!OPS::equal(node->key, key))
+      if (!holds(node, key, hash))
         continue;
       *link = node->next;
       node->~NODE();
@@ -165,17 +171,24 @@ public:
   }
 
 private:
-  /// A chain node.
+  /// A chain node, with the hash of its key.
   struct NODE {
     KEY key;
     NODE* next;
+    uint32_t hash;
   };
   /// What an erased node's storage holds while it waits on the free list.
   struct FREE_NODE {
     FREE_NODE* next;
   };
 
-  uint32_t bucket_of(const KEY& key) const { return OPS::hash(key) % m_bucket_count; }
+  uint32_t bucket_of(uint32_t hash) const { return hash % m_bucket_count; }
+
+  /// Whether `node` holds a key equal to `key`, whose hash is `hash`; keys of different
+  /// hashes are never equal, so only a node of the same hash is compared.
+  static bool holds(const NODE* node, const KEY& key, uint32_t hash) {
+    return node->hash == hash && OPS::equal(node->key, key);
+  }
 
   void reset_sizes() {
     m_count = 0;
@@ -208,7 +221,7 @@ private:
       NODE* node = old_buckets[i];
       while (node) {
         NODE* next = node->next;
-        uint32_t index = bucket_of(node->key);
+        uint32_t index = bucket_of(node->hash);
         node->next = m_buckets[index];
         m_buckets[index] = node;
         node = next;

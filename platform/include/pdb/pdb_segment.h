@@ -7,13 +7,12 @@
 
 #include "platform_api.h"
 
+#include "pdb/pdb_pointer_table.h"
 #include "pdb/pdb_thunk.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class MEM_UTILS_CHUNK_ALLOC;
@@ -169,8 +168,10 @@ public:
 
   /// @name Stream level (used by the save and load functions)
   ///@{
-  /// Saving: writes the header for a root of class `root`.
-  void begin_save(const PDB_THUNK_INFO* root);
+  /// Saving: writes the header for a root of class `root` into the storage of `bytes`,
+  /// which the segment takes over (so a caller saving again and again reuses one buffer);
+  /// `bytes` is left empty.
+  void begin_save(const PDB_THUNK_INFO* root, std::vector<unsigned char>& bytes);
   /// Saving: completes the header; moves the bytes to `bytes` unless the save failed.
   bool finish_save(std::vector<unsigned char>& bytes);
   /// Loading: checks the header for a root of class `root`; false on a bad header.
@@ -200,6 +201,7 @@ private:
     int m_open_lists = 0;
   };
 
+  FRAME& open_frame(const PDB_THUNK_INFO* thunk);
   FRAME& top() { return m_frames.back(); }
   const FRAME& top() const { return m_frames.back(); }
 
@@ -210,13 +212,17 @@ private:
   bool check_class(const PDB_THUNK_INFO* stored, const PDB_THUNK_INFO* declared);
   void destroy_loaded();
 
-  void put_byte(unsigned char byte);
-  void put_u32(std::uint32_t value);
+  // The byte helpers are inline and defined in the segment's unit, their one user.
+  inline unsigned char* room(std::size_t n);
+  void grow_out(std::size_t n);
+  inline void put_byte(unsigned char byte);
+  inline void put_u32(std::uint32_t value);
   void patch_u32(std::size_t offset, std::uint32_t value);
-  std::size_t limit() const;
-  bool get_bytes(void* out, std::size_t n, const char* what);
-  bool get_tag(unsigned char expected, const char* what);
-  bool get_u32(std::uint32_t& value, const char* what);
+  std::size_t limit() const { return top().m_end; }
+  const PDB_THUNK_INFO* find_class(std::uint32_t id);
+  inline bool get_bytes(void* out, std::size_t n, const char* what);
+  inline bool get_tag(unsigned char expected, const char* what);
+  inline bool get_u32(std::uint32_t& value, const char* what);
   std::string path() const;
 
   bool m_loading;
@@ -226,10 +232,12 @@ private:
   std::vector<FRAME> m_frames;
   PDB_ERROR m_error;
 
-  // Saving.
+  // Saving: the bytes are written at m_out_size into m_out, which is kept sized to its
+  // capacity (the bytes past m_out_size are not part of the stream).
   std::vector<unsigned char> m_out;
-  std::unordered_map<const void*, std::uint32_t> m_saved_shared;
-  std::unordered_set<const void*> m_saved_owned; // objects of classes without sharing
+  std::size_t m_out_size = 0;
+  PDB_POINTER_TABLE m_saved_shared{true}; // object -> its index among the shared objects
+  PDB_POINTER_TABLE m_saved_owned{false}; // objects of classes without sharing
 
   // Loading.
   const unsigned char* m_in = nullptr;
@@ -240,6 +248,13 @@ private:
   bool m_post_errors = true;
   std::vector<PDB_LOADED_OBJECT> m_loaded_shared;
   PDB_LOADED_OBJECT m_root = {nullptr, nullptr, false};
+  // The registrations of the class identifiers met so far, by identifier modulo the size.
+  static constexpr std::size_t CLASS_CACHE_SIZE = 16;
+  struct CLASS_CACHE_ENTRY {
+    std::uint32_t m_id = 0;
+    const PDB_THUNK_INFO* m_class = nullptr;
+  };
+  CLASS_CACHE_ENTRY m_class_cache[CLASS_CACHE_SIZE];
 };
 
 /// The typed view of a segment of kind K; a hierarchy-database segment is also a segment of

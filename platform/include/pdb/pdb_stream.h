@@ -29,7 +29,7 @@ template <class K, class T>
 bool pdb_save(const T* root, std::vector<unsigned char>& bytes, PDB_ERROR* error = nullptr,
               unsigned int max_depth = PDB_DEFAULT_MAX_DEPTH) {
   PDB_SEGMENT_TEMPLATE<K> segment(max_depth);
-  segment.begin_save(T::pdb_thunk());
+  segment.begin_save(T::pdb_thunk(), bytes);
   T* pointer = const_cast<T*>(root);
   segment.transfer_pointer(pointer);
   bool saved = segment.finish_save(bytes);

@@ -132,7 +132,7 @@ void PDB_SEGMENT::fail(const std::string& problem) {
   if (failed())
     return;
   m_error.m_problem = problem;
-  m_error.m_offset = m_loading ? m_pos : m_out.size();
+  m_error.m_offset = m_loading ? m_pos : m_out_size;
   m_error.m_path = path();
   m_error.m_text = std::string(m_loading ? "Cannot load the object stream: "
                                          : "Cannot save the object graph: ") +
@@ -145,15 +145,33 @@ void PDB_SEGMENT::fail(const std::string& problem) {
 // Bytes
 //------------------------------------------------------------------------------
 
-void PDB_SEGMENT::put_byte(unsigned char byte) {
-  m_out.push_back(byte);
+// At least doubles the buffer, so that writing a stream of n bytes copies O(n) bytes.
+void PDB_SEGMENT::grow_out(std::size_t n) {
+  std::size_t wanted = m_out.size() * 2;
+  if (wanted < m_out_size + n)
+    wanted = m_out_size + n;
+  if (wanted < 4096)
+    wanted = 4096;
+  m_out.resize(wanted);
 }
 
-void PDB_SEGMENT::put_u32(std::uint32_t value) {
-  unsigned char bytes[4] = {
-      static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-      static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-  m_out.insert(m_out.end(), bytes, bytes + 4);
+// The next `n` bytes of the stream, to be written by the caller.
+inline unsigned char* PDB_SEGMENT::room(std::size_t n) {
+  if (m_out.size() - m_out_size < n)
+    grow_out(n);
+  unsigned char* at = m_out.data() + m_out_size;
+  m_out_size += n;
+  return at;
+}
+
+inline void PDB_SEGMENT::put_byte(unsigned char byte) {
+  *room(1) = byte;
+}
+
+inline void PDB_SEGMENT::put_u32(std::uint32_t value) {
+  unsigned char* at = room(4);
+  for (int i = 0; i < 4; ++i)
+    at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 void PDB_SEGMENT::patch_u32(std::size_t offset, std::uint32_t value) {
@@ -161,11 +179,7 @@ void PDB_SEGMENT::patch_u32(std::size_t offset, std::uint32_t value) {
     m_out[offset + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-std::size_t PDB_SEGMENT::limit() const {
-  return top().m_end;
-}
-
-bool PDB_SEGMENT::get_bytes(void* out, std::size_t n, const char* what) {
+inline bool PDB_SEGMENT::get_bytes(void* out, std::size_t n, const char* what) {
   if (failed())
     return false;
   if (n > limit() - m_pos) {
@@ -181,7 +195,7 @@ bool PDB_SEGMENT::get_bytes(void* out, std::size_t n, const char* what) {
   return true;
 }
 
-bool PDB_SEGMENT::get_tag(unsigned char expected, const char* what) {
+inline bool PDB_SEGMENT::get_tag(unsigned char expected, const char* what) {
   if (failed())
     return false;
   if (m_pos >= limit()) {
@@ -200,7 +214,7 @@ bool PDB_SEGMENT::get_tag(unsigned char expected, const char* what) {
   return true;
 }
 
-bool PDB_SEGMENT::get_u32(std::uint32_t& value, const char* what) {
+inline bool PDB_SEGMENT::get_u32(std::uint32_t& value, const char* what) {
   unsigned char bytes[4];
   if (!get_bytes(bytes, 4, what))
     return false;
@@ -212,15 +226,20 @@ bool PDB_SEGMENT::get_u32(std::uint32_t& value, const char* what) {
 // Frames and lists
 //------------------------------------------------------------------------------
 
-void PDB_SEGMENT::begin_object(const PDB_THUNK_INFO* thunk) {
-  FRAME frame;
+// The frame is made in place: a frame built aside and copied in would be read back before
+// its stores have landed.
+PDB_SEGMENT::FRAME& PDB_SEGMENT::open_frame(const PDB_THUNK_INFO* thunk) {
+  FRAME& frame = m_frames.emplace_back();
   frame.m_class = thunk;
+  return frame;
+}
+
+void PDB_SEGMENT::begin_object(const PDB_THUNK_INFO* thunk) {
   if (!m_loading) {
     put_byte(TAG_FRAME);
     put_u32(thunk->class_id());
-    frame.m_start = m_out.size();
+    open_frame(thunk).m_start = m_out_size;
     put_u32(0);
-    m_frames.push_back(frame);
     return;
   }
   std::uint32_t id = 0, length = 0;
@@ -233,15 +252,14 @@ void PDB_SEGMENT::begin_object(const PDB_THUNK_INFO* thunk) {
       fail(mem_format_string("the frame of class %s announces %u bytes, but only %zu are left",
                              thunk->class_name(), length, limit() - m_pos));
   }
-  frame.m_end = failed() ? m_pos : m_pos + length;
-  m_frames.push_back(frame);
+  open_frame(thunk).m_end = failed() ? m_pos : m_pos + length;
 }
 
 void PDB_SEGMENT::end_object() {
   if (m_frames.size() < 2)
     pdb_internal_error("an object frame is open", "PDB", "pdb_segment", __LINE__);
   if (!m_loading) {
-    std::size_t length = m_out.size() - top().m_start - 4;
+    std::size_t length = m_out_size - top().m_start - 4;
     if (length > std::numeric_limits<std::uint32_t>::max())
       fail(mem_format_string("the object of class %s takes more than 4 GiB",
                              top().m_class->class_name()));
@@ -312,7 +330,8 @@ bool PDB_SEGMENT::transfer_flag(bool value) {
 void PDB_SEGMENT::transfer_chars(char* chars, std::size_t length) {
   if (!m_loading) {
     put_byte(TAG_CHARS);
-    m_out.insert(m_out.end(), chars, chars + length);
+    if (length > 0)
+      std::memcpy(room(length), chars, length);
     return;
   }
   if (get_tag(TAG_CHARS, "characters") && length > 0)
@@ -363,14 +382,16 @@ void PDB_SEGMENT::save_reference(void* object, const PDB_THUNK_INFO* stored,
   }
   if (!check_class(stored, declared))
     return;
+  bool entered = false;
   if (stored->shared_references()) {
-    auto seen = m_saved_shared.emplace(object, static_cast<std::uint32_t>(m_saved_shared.size()));
-    if (!seen.second) {
+    const std::uint32_t index = m_saved_shared.find_or_insert(
+        object, static_cast<std::uint32_t>(m_saved_shared.size()), entered);
+    if (!entered) {
       put_byte(REF_SHARED);
-      put_u32(seen.first->second);
+      put_u32(index);
       return;
     }
-  } else if (!m_saved_owned.insert(object).second) {
+  } else if (!m_saved_owned.insert(object)) {
     // Its one owner would come back as two owners of two copies.
     fail(mem_format_string("an object of class %s, which is not shared, is referenced twice",
                            stored->class_name()));
@@ -430,7 +451,7 @@ void* PDB_SEGMENT::load_new_object(const PDB_THUNK_INFO* declared, const PDB_THU
   std::uint32_t id = 0;
   if (!get_u32(id, "a class identifier"))
     return nullptr;
-  const PDB_THUNK_INFO* thunk = PDB_THUNK_INFO::find(id);
+  const PDB_THUNK_INFO* thunk = find_class(id);
   if (!thunk) {
     fail(mem_format_string("the class identifier %u is not registered", id));
     return nullptr;
@@ -485,8 +506,24 @@ void* PDB_SEGMENT::load_shared_object(const PDB_THUNK_INFO* declared,
 // Stream level
 //------------------------------------------------------------------------------
 
-void PDB_SEGMENT::begin_save(const PDB_THUNK_INFO* root) {
-  m_out.assign(MAGIC, MAGIC + sizeof MAGIC);
+// The registry is asked once per class identifier of a load; the classes a stream holds
+// stay registered while it loads.
+const PDB_THUNK_INFO* PDB_SEGMENT::find_class(std::uint32_t id) {
+  CLASS_CACHE_ENTRY& entry = m_class_cache[id % CLASS_CACHE_SIZE];
+  if (entry.m_class && entry.m_id == id)
+    return entry.m_class;
+  const PDB_THUNK_INFO* thunk = PDB_THUNK_INFO::find(id);
+  if (thunk)
+    entry = {id, thunk};
+  return thunk;
+}
+
+void PDB_SEGMENT::begin_save(const PDB_THUNK_INFO* root, std::vector<unsigned char>& bytes) {
+  m_out.swap(bytes);
+  bytes.clear();
+  m_out.resize(m_out.capacity());
+  m_out_size = 0;
+  std::memcpy(room(sizeof MAGIC), MAGIC, sizeof MAGIC);
   put_u32(FORMAT_VERSION);
   put_byte(m_kind);
   put_u32(root->class_id());
@@ -500,7 +537,8 @@ bool PDB_SEGMENT::finish_save(std::vector<unsigned char>& bytes) {
   bytes.clear();
   if (failed())
     return false;
-  std::uint64_t length = m_out.size() - HEADER_SIZE;
+  m_out.resize(m_out_size);
+  std::uint64_t length = m_out_size - HEADER_SIZE;
   patch_u32(LENGTH_AT, static_cast<std::uint32_t>(length));
   patch_u32(LENGTH_AT + 4, static_cast<std::uint32_t>(length >> 32));
   bytes.swap(m_out);
