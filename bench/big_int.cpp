@@ -106,7 +106,8 @@ unsigned shift_distance(unsigned bits) {
 }
 
 // Walks the operand arrays of one library: `step(i)` runs the operation on pair i.
-template <typename STEP> void run_operands(benchmark::State& state, std::size_t n, STEP step) {
+template <typename STEP>
+void run_operands(benchmark::State& state, std::size_t n, STEP step) {
   std::size_t i = 0;
   for (auto _ : state) {
     step(i);

@@ -4,17 +4,12 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "morva_big_int_arith.h"
 #include "morva_export.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#if defined(__SIZEOF_INT128__)
-/// The signed 128-bit type of the inline products: a product of two numbers of at most two
-/// words always fits it.
-#define MORVA_BIG_INT_WIDE __int128
-#endif
 
 /// Marks the private steps only the library's own units call: hidden from the export table,
 /// so calls between them are direct and can be inlined.
@@ -217,51 +212,48 @@ public:
   void negate();
   /// this = -a; no declared width.
   void negate(const MORVA_BIG_INT& a);
-  /// this = |a|: a copy of a (with its width) when a is not negative, else -a without width.
+  /// this = |a| in normal form: a's value with a's width when a is not negative, else -a
+  /// without width.
   void abs(const MORVA_BIG_INT& a);
   /// this = a + b; width: the larger plus 1, or -1 when either has none (widths saturate at
   /// INT_MAX instead of overflowing).
   void add(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-#if defined(__GNUC__)
     if (a.is_small() && b.is_small()) {
       int width = add_width(a.m_bit_width, b.m_bit_width);
       std::int64_t x = a.small_value(), y = b.small_value(), sum;
-      if (__builtin_add_overflow(x, y, &sum))
+      if (morva_add_overflow_i64(x, y, &sum))
         set_overflowed_value(static_cast<std::uint64_t>(sum), x < 0);
       else
         set_small_value(sum);
       m_bit_width = width;
       return;
     }
-#endif
     add_slow(a, b);
   }
   /// this = a - b; no declared width.
   void subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-#if defined(__GNUC__)
     if (a.is_small() && b.is_small()) {
       std::int64_t x = a.small_value(), y = b.small_value(), difference;
-      if (__builtin_sub_overflow(x, y, &difference))
+      if (morva_sub_overflow_i64(x, y, &difference))
         set_overflowed_value(static_cast<std::uint64_t>(difference), x < 0);
       else
         set_small_value(difference);
       m_bit_width = -1;
       return;
     }
-#endif
     subtract_slow(a, b);
   }
   /// this = a * b; width: the sum of the widths (saturating at the int range), or -1 when
   /// either has none.
   void multiply(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-#if defined(MORVA_BIG_INT_WIDE)
     if (a.is_small() && b.is_small()) {
       int width = multiply_width(a.m_bit_width, b.m_bit_width);
-      set_wide_value(static_cast<MORVA_BIG_INT_WIDE>(a.small_value()) * b.small_value());
+      std::uint64_t high;
+      std::uint64_t low = morva_mul_i64(a.small_value(), b.small_value(), &high);
+      set_wide_value(low, high);
       m_bit_width = width;
       return;
     }
-#endif
     multiply_slow(a, b);
   }
   /// this = a / b truncated toward zero, with a's width; false (nothing changes) when b is 0.
@@ -323,21 +315,13 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// Doubles the value; the width is unchanged.
-  void shift_left() {
-    shift_left(1u);
-  }
+  void shift_left() { shift_left(1u); }
   /// Halves the value, rounding toward minus infinity; the width is unchanged.
-  void shift_right() {
-    shift_right(1u);
-  }
+  void shift_right() { shift_right(1u); }
   /// Shifts left by `n` bits; the width is unchanged.
-  void shift_left(unsigned int n) {
-    shift_left_bits(n);
-  }
+  void shift_left(unsigned int n) { shift_left_bits(n); }
   /// Shifts right by `n` bits; the width is unchanged.
-  void shift_right(unsigned int n) {
-    shift_right_bits(n);
-  }
+  void shift_right(unsigned int n) { shift_right_bits(n); }
   /// this = a shifted left by `n` bits, with a's width.
   void shift_left(const MORVA_BIG_INT& a, unsigned int n);
   /// this = a shifted right by `n` bits, with a's width.
@@ -402,9 +386,7 @@ private:
   }
 
   // One or two words: the value fits a signed 64-bit integer.
-  bool is_small() const {
-    return m_number_array_end - m_number_array_begin <= 2;
-  }
+  bool is_small() const { return m_number_array_end - m_number_array_begin <= 2; }
   std::int64_t small_value() const {
     if (m_number_array_end - m_number_array_begin == 1)
       return static_cast<std::int32_t>(m_number_array_begin[0]);
@@ -426,16 +408,13 @@ private:
     words[1] = static_cast<WORD>(low >> 32);
     words[2] = negative ? ~WORD(0) : WORD(0);
   }
-#if defined(MORVA_BIG_INT_WIDE)
-  // Stores `value` in normal form (one to four words).
-  void set_wide_value(MORVA_BIG_INT_WIDE value) {
-    if (value == static_cast<std::int64_t>(value)) {
-      set_small_value(static_cast<std::int64_t>(value));
+  // Stores the two's-complement 128-bit value (high, low) in normal form (one to four words).
+  void set_wide_value(std::uint64_t low, std::uint64_t high) {
+    if (high == static_cast<std::uint64_t>(static_cast<std::int64_t>(low) >> 63)) {
+      set_small_value(static_cast<std::int64_t>(low));
       return;
     }
     // Three words when the top word is the sign extension of the third, else four.
-    std::uint64_t low = static_cast<std::uint64_t>(value);
-    std::uint64_t high = static_cast<std::uint64_t>(static_cast<unsigned __int128>(value) >> 64);
     WORD third = static_cast<WORD>(high), top = static_cast<WORD>(high >> 32);
     bool three = top == ((third >> 31) ? ~WORD(0) : WORD(0));
     WORD* words = set_word_count_discarding(three ? 3 : 4);
@@ -445,7 +424,6 @@ private:
     if (!three)
       words[3] = top;
   }
-#endif
   // Sets the word count to n without keeping the words and returns them. Shrinking only
   // moves the end; growing goes to the local words (n <= 2) or an exact heap array.
   WORD* set_word_count_discarding(std::size_t n) {
@@ -455,9 +433,7 @@ private:
     }
     return grow_discarding(n);
   }
-  WORD sign_word() const {
-    return is_negative() ? ~WORD(0) : WORD(0);
-  }
+  WORD sign_word() const { return is_negative() ? ~WORD(0) : WORD(0); }
   // Three-way comparison with a value that fits 64 bits.
   int compare_small(std::int64_t other) const {
     if (!is_small())

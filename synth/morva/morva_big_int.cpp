@@ -23,13 +23,9 @@ inline void store_pair(WORD* p, std::uint64_t value) {
   std::memcpy(p, &value, sizeof value);
 }
 
-// x + y + carry (carry 0 or 1) over 64 bits: stores the sum, returns the carry out. A
-// 128-bit sum keeps the carry in registers (the intrinsic's output pointer makes the
-// compiler go through memory).
+// x + y + carry (carry 0 or 1) over 64 bits: stores the sum, returns the carry out.
 inline unsigned add_carry(std::uint64_t x, std::uint64_t y, unsigned carry, std::uint64_t* sum) {
-  unsigned __int128 total = static_cast<unsigned __int128>(x) + y + carry;
-  *sum = static_cast<std::uint64_t>(total);
-  return static_cast<unsigned>(total >> 64);
+  return morva_add_carry_u64(x, y, carry, sum);
 }
 
 // Word counts from which a run of additions takes the kernels' carry chain.
@@ -216,7 +212,7 @@ void MORVA_BIG_INT::resize_and_zero(std::size_t n) {
 
 void MORVA_BIG_INT::push_back(WORD word) {
   std::size_t array_size = get_array_size();
-  MORVA_ASSERT(array_size > 0);
+  MORVA_BIG_INT_ASSERT(array_size > 0);
   if (array_size == 1 && m_number_array_begin == m_local_array) {
     m_local_array[1] = word;
     m_number_array_end = m_local_array + 2;
@@ -303,13 +299,13 @@ void MORVA_BIG_INT::set_magnitude(const std::uint64_t* limbs, std::size_t count,
 }
 
 int MORVA_BIG_INT::find_significant_bits() const {
-  MORVA_ASSERT(is_positive() && !is_zero());
+  MORVA_BIG_INT_ASSERT(is_positive() && !is_zero());
   std::ptrdiff_t msb_index = m_number_array_end - m_number_array_begin;
   while (msb_index > 0 && m_number_array_begin[msb_index - 1] == 0)
     --msb_index;
-  MORVA_ASSERT(msb_index > 0);
+  MORVA_BIG_INT_ASSERT(msb_index > 0);
   return static_cast<int>(32 * (msb_index - 1) + 32 -
-                          __builtin_clz(m_number_array_begin[msb_index - 1]));
+                          morva_clz_u32(m_number_array_begin[msb_index - 1]));
 }
 
 //------------------------------------------------------------------------------------------
@@ -438,10 +434,13 @@ void MORVA_BIG_INT::negate(const MORVA_BIG_INT& a) {
 }
 
 void MORVA_BIG_INT::abs(const MORVA_BIG_INT& a) {
-  if (a.is_negative())
+  if (a.is_negative()) {
     negate(a);
-  else
-    assign(a);
+    return;
+  }
+  // Like every arithmetic result in normal form, though a itself may carry redundant words.
+  assign(a);
+  auto_resize();
 }
 
 //------------------------------------------------------------------------------------------
@@ -490,9 +489,11 @@ bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
     std::uint64_t carry = 0;
 #pragma GCC unroll 4
     for (std::size_t j = 0; j < SHORT_LIMBS; ++j) {
-      unsigned __int128 term = static_cast<unsigned __int128>(x[i]) * y[j] + product[i + j] + carry;
-      product[i + j] = static_cast<std::uint64_t>(term);
-      carry = static_cast<std::uint64_t>(term >> 64);
+      std::uint64_t high;
+      std::uint64_t low = morva_mul_u64(x[i], y[j], &high);
+      high += add_carry(low, carry, 0, &low);
+      high += add_carry(low, product[i + j], 0, &product[i + j]);
+      carry = high;
     }
     product[i + SHORT_LIMBS] = carry;
   }
@@ -567,12 +568,12 @@ void MORVA_BIG_INT::exponentiate(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b)
 }
 
 void MORVA_BIG_INT::log2(const MORVA_BIG_INT& operand) {
-  MORVA_ASSERT(!operand.is_zero() && operand.is_positive());
+  MORVA_BIG_INT_ASSERT(!operand.is_zero() && operand.is_positive());
   std::ptrdiff_t index = operand.m_number_array_end - operand.m_number_array_begin - 1;
   while (index >= 0 && operand.m_number_array_begin[index] == 0)
     --index;
-  MORVA_ASSERT(index >= 0);
-  int position = 31 - __builtin_clz(operand.m_number_array_begin[index]);
+  MORVA_BIG_INT_ASSERT(index >= 0);
+  int position = 31 - morva_clz_u32(operand.m_number_array_begin[index]);
   set_small_value(32 * static_cast<std::int64_t>(index) + position);
   m_bit_width = -1;
 }

@@ -1,6 +1,8 @@
 // MORVA_BIG_INT: bitwise operations, shifts, bit and part selection, concatenation.
 #include "morva_big_int.h"
 
+#include "morva_big_int_kernels.h"
+
 #include "morva_internal_error.h"
 
 #include <climits>
@@ -161,7 +163,7 @@ void MORVA_BIG_INT::shift_right(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n) 
 }
 
 std::uint64_t MORVA_BIG_INT::shift_count(const MORVA_BIG_INT& n) {
-  MORVA_ASSERT(n.is_positive());
+  MORVA_BIG_INT_ASSERT(n.is_positive());
   // Counts beyond 64 bits saturate: a right shift gives the sign, a left shift of a non-zero
   // value could not be stored anyway.
   for (std::size_t i = 2; i < n.get_array_size(); ++i)
@@ -177,21 +179,14 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     return;
   }
   std::size_t na = a.get_array_size();
-#if defined(MORVA_BIG_INT_WIDE)
   if (na <= 2 && n < 64) {
-    // At most 127 bits: computed in a register.
-    unsigned __int128 value =
-        static_cast<unsigned __int128>(static_cast<MORVA_BIG_INT_WIDE>(a.small_value()));
-    set_wide_value(static_cast<MORVA_BIG_INT_WIDE>(value << n));
+    // At most 127 bits: computed in two registers.
+    std::int64_t value = a.small_value();
+    std::uint64_t low = static_cast<std::uint64_t>(value);
+    std::uint64_t high = static_cast<std::uint64_t>(value >> 63);
+    set_wide_value(low << n, (high << n) | (low >> (64 - n)));
     return;
   }
-#else
-  if (na == 1 && n < 32) {
-    std::int64_t value = static_cast<std::int32_t>(a.m_number_array_begin[0]);
-    set_small_value(static_cast<std::int64_t>(static_cast<std::uint64_t>(value) << n));
-    return;
-  }
-#endif
   // A non-zero top word settles it without reading the rest.
   if (a.back() == 0 && a.is_zero()) {
     set_small_value(0);

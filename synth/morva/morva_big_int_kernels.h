@@ -13,59 +13,46 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
+#include "msg/msg_internal_error.h"
+
+#include "morva_big_int_arith.h"
 
 using MORVA_LIMB = std::uint64_t;
 
-#if defined(__SIZEOF_INT128__)
-using MORVA_DOUBLE_LIMB = unsigned __int128;
-#else
-#error "MORVA_BIG_INT needs a 128-bit integer type"
-#endif
-
 /// The full 128-bit product of two limbs: returns the low limb, stores the high one.
 inline MORVA_LIMB morva_limb_mul(MORVA_LIMB a, MORVA_LIMB b, MORVA_LIMB* high) {
-  MORVA_DOUBLE_LIMB product = static_cast<MORVA_DOUBLE_LIMB>(a) * b;
-  *high = static_cast<MORVA_LIMB>(product >> 64);
-  return static_cast<MORVA_LIMB>(product);
+  return morva_mul_u64(a, b, high);
 }
 
 /// x + y + carry (carry 0 or 1): stores the sum limb, returns the carry out.
 inline MORVA_LIMB morva_limb_add_carry(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB carry,
                                        MORVA_LIMB* sum) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  unsigned long long total;
-  MORVA_LIMB out = _addcarry_u64(static_cast<unsigned char>(carry), x, y, &total);
-  *sum = total;
-  return out;
-#else
-  MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) + y + carry;
-  *sum = static_cast<MORVA_LIMB>(total);
-  return static_cast<MORVA_LIMB>(total >> 64);
-#endif
+  return morva_add_carry_u64(x, y, static_cast<unsigned>(carry), sum);
 }
 
 /// x - y - borrow (borrow 0 or 1): stores the difference limb, returns the borrow out.
 inline MORVA_LIMB morva_limb_sub_borrow(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB borrow,
                                         MORVA_LIMB* difference) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  unsigned long long total;
-  MORVA_LIMB out = _subborrow_u64(static_cast<unsigned char>(borrow), x, y, &total);
-  *difference = total;
-  return out;
-#else
-  MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) - y - borrow;
-  *difference = static_cast<MORVA_LIMB>(total);
-  return static_cast<MORVA_LIMB>(total >> 64) & 1;
-#endif
+  return morva_sub_borrow_u64(x, y, static_cast<unsigned>(borrow), difference);
 }
 
 /// The number of leading zero bits of a non-zero limb.
 inline int morva_limb_clz(MORVA_LIMB x) {
-  return __builtin_clzll(x);
+  return morva_clz_u64(x);
 }
+
+/// Reports the internal error `text` as the unit morva_big_int, whichever of its source files
+/// finds it: the big integer's files are one unit to the caller.
+#define MORVA_BIG_INT_ERROR(text)                                                                  \
+  MSG_INTERNAL_ERROR::report((text), "MORVA", "morva_big_int.cpp", __LINE__)
+
+/// Checks `condition`; when it fails, reports its own text as an internal error of the unit
+/// morva_big_int.
+#define MORVA_BIG_INT_ASSERT(condition)                                                            \
+  do {                                                                                             \
+    if (!(condition))                                                                              \
+      MORVA_BIG_INT_ERROR(#condition);                                                             \
+  } while (0)
 
 /// A limb array that lives on the stack when it is short and on the heap otherwise.
 class MORVA_LIMB_BUFFER {
@@ -142,10 +129,12 @@ MORVA_LIMB morva_limb_reciprocal(MORVA_LIMB d);
 /// quotient and stores the remainder.
 inline MORVA_LIMB morva_limb_divide_preinv(MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB d, MORVA_LIMB v,
                                            MORVA_LIMB* remainder) {
-  MORVA_DOUBLE_LIMB p =
-      static_cast<MORVA_DOUBLE_LIMB>(v) * u1 + ((static_cast<MORVA_DOUBLE_LIMB>(u1) << 64) | u0);
-  MORVA_LIMB q1 = static_cast<MORVA_LIMB>(p >> 64) + 1;
-  MORVA_LIMB q0 = static_cast<MORVA_LIMB>(p);
+  // (q1, q0) = v * u1 + (u1, u0), plus one on q1.
+  MORVA_LIMB product_high;
+  MORVA_LIMB product_low = morva_limb_mul(v, u1, &product_high);
+  MORVA_LIMB q0;
+  MORVA_LIMB carry = morva_limb_add_carry(product_low, u0, 0, &q0);
+  MORVA_LIMB q1 = product_high + u1 + carry + 1;
   MORVA_LIMB r = u0 - q1 * d;
   if (r > q0) {
     --q1;

@@ -65,7 +65,7 @@ TEST_F(BigIntGmpTest, AdditionSubtractionAndNegation) {
     if (va < 0)
       EXPECT_TRUE(is_normal(r, -va, -1));
     else
-      EXPECT_TRUE(has_words(r, va, a.get_array_size(), a.get_bit_width()));
+      EXPECT_TRUE(is_normal(r, va, a.get_bit_width()));
     r = a;
     r.increment();
     EXPECT_TRUE(is_normal(r, va + 1, a.get_bit_width()));
