@@ -26,9 +26,11 @@
 ///    significant; the sign is bit 31 of the top word; the value never depends on the width;
 ///  - a number always stores at least one word;
 ///  - up to two words may live in `m_local_array`; a number that once needed three or more
-///    words owns one exactly sized heap array (`m_allocated_array`), and shrinking only moves
-///    `m_number_array_end`, so a short number may still live in its heap array;
-///  - growth never leaves spare words: every reallocation is to the exact new count;
+///    words owns one heap array (`m_allocated_array`, `m_allocated_count` words long), and
+///    shrinking only moves `m_number_array_end`, so a short number may still live in its heap
+///    array; the words live at `m_allocated_array` when there is one, else in `m_local_array`;
+///  - a result that fits the storage's capacity (two words, or `m_allocated_count`) is written
+///    into it: no heap traffic; growth beyond the capacity reallocates to the exact new count;
 ///  - numbers never share storage; the destructor frees the heap array;
 ///  - arithmetic results are in normal form (no redundant top word: all zeros over a word with
 ///    bit 31 clear, or all ones over a word with bit 31 set); results of bitwise operations,
@@ -63,7 +65,8 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// The value 0 in one word, no declared width.
-  MORVA_BIG_INT() : m_bit_width(-1), m_local_array{0, 0}, m_allocated_array(nullptr) {
+  MORVA_BIG_INT()
+      : m_bit_width(-1), m_local_array{0, 0}, m_allocated_array(nullptr), m_allocated_count(0) {
     m_number_array_begin = m_local_array;
     m_number_array_end = m_local_array + 1;
   }
@@ -424,10 +427,12 @@ private:
     if (!three)
       words[3] = top;
   }
-  // Sets the word count to n without keeping the words and returns them. Shrinking only
-  // moves the end; growing goes to the local words (n <= 2) or an exact heap array.
+  // The words the current storage can hold.
+  std::size_t capacity() const { return m_allocated_array ? m_allocated_count : 2; }
+  // Sets the word count to n without keeping the words and returns them. Within the capacity
+  // only the end moves; beyond it the words go to an exact heap array.
   WORD* set_word_count_discarding(std::size_t n) {
-    if (n <= get_array_size()) {
+    if (n <= capacity()) {
       m_number_array_end = m_number_array_begin + n;
       return m_number_array_begin;
     }
@@ -489,4 +494,5 @@ private:
   WORD* m_number_array_begin;
   WORD* m_number_array_end;
   WORD* m_allocated_array;
+  std::size_t m_allocated_count;
 };

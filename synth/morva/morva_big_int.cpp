@@ -171,21 +171,23 @@ void MORVA_BIG_INT::copy_words(const MORVA_BIG_INT& other) {
 }
 
 MORVA_BIG_INT::WORD* MORVA_BIG_INT::grow_discarding(std::size_t n) {
-  WORD* words = n <= 2 ? m_local_array : new WORD[n];
+  WORD* words = result_words(n);
   commit_result(words, n);
   return words;
 }
 
 MORVA_BIG_INT::WORD* MORVA_BIG_INT::result_words(std::size_t n) {
-  if (n <= get_array_size())
+  if (n <= capacity())
     return m_number_array_begin;
-  return n <= 2 ? m_local_array : new WORD[n];
+  return new WORD[n];
 }
 
 void MORVA_BIG_INT::commit_result(WORD* words, std::size_t n) {
+  // New storage comes from result_words, exactly n words long.
   if (words != m_number_array_begin) {
     delete[] m_allocated_array;
-    m_allocated_array = words == m_local_array ? nullptr : words;
+    m_allocated_array = words;
+    m_allocated_count = n;
   }
   m_number_array_begin = words;
   m_number_array_end = words + n;
@@ -213,9 +215,8 @@ void MORVA_BIG_INT::resize_and_zero(std::size_t n) {
 void MORVA_BIG_INT::push_back(WORD word) {
   std::size_t array_size = get_array_size();
   MORVA_BIG_INT_ASSERT(array_size > 0);
-  if (array_size == 1 && m_number_array_begin == m_local_array) {
-    m_local_array[1] = word;
-    m_number_array_end = m_local_array + 2;
+  if (array_size < capacity()) {
+    *m_number_array_end++ = word;
     return;
   }
   WORD* words = new WORD[array_size + 1];
@@ -373,7 +374,7 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
   std::size_t na = a.get_array_size(), nb = b.get_array_size();
   WORD a_sign = a.sign_word(), b_sign = subtract ? WORD(~b.sign_word()) : b.sign_word();
   std::size_t n = na > nb ? na : nb, common = na < nb ? na : nb;
-  std::size_t room = get_array_size() > n ? n + 1 : n;
+  std::size_t room = capacity() > n ? n + 1 : n;
   WORD* words = result_words(room);
   WORD_RUN run = subtract ? add_word_runs<true>(words, a_words, b_words, common, 1)
                           : add_word_runs<false>(words, a_words, b_words, common, 0);

@@ -204,7 +204,8 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
   WORD above = bits == 0 ? extension : (extension << bits) | (source[na - 1] >> (32 - bits));
   bool keep_above = above != ((shifted_top >> 31) ? ~WORD(0) : WORD(0));
   std::size_t total = na + word_shift + (keep_above ? 1 : 0);
-  // The result has more words than a, so when this number is a the words go to new storage.
+  // When this number is a and its capacity holds the result, the words move up in place:
+  // shift_words_up and memmove work from the top down, and the zeros below come last.
   WORD* words = result_words(total);
   WORD* target = words + word_shift;
   if (bits == 0)
