@@ -25,12 +25,13 @@
 ///  - the value is the two's-complement reading of the stored 32-bit words, word 0 least
 ///    significant; the sign is bit 31 of the top word; the value never depends on the width;
 ///  - a number always stores at least one word;
-///  - up to two words may live in `m_local_array`; a number that once needed three or more
-///    words owns one heap array (`m_allocated_array`, `m_allocated_count` words long), and
-///    shrinking only moves `m_number_array_end`, so a short number may still live in its heap
-///    array; the words live at `m_allocated_array` when there is one, else in `m_local_array`;
-///  - a result that fits the storage's capacity (two words, or `m_allocated_count`) is written
-///    into it: no heap traffic; growth beyond the capacity reallocates to the exact new count;
+///  - up to LOCAL_WORDS (four) words may live in `m_local_array`; a number that once needed
+///    more owns one heap array of `m_allocated_count` words, which `m_number_array_begin`
+///    points to whenever it does not point to `m_local_array`; shrinking only moves
+///    `m_number_array_end`, so a short number may still live in its heap array;
+///  - a result that fits the storage's capacity (LOCAL_WORDS, or `m_allocated_count`) is
+///    written into it: no heap traffic; growth beyond the capacity reallocates to the exact
+///    new count;
 ///  - numbers never share storage; the destructor frees the heap array;
 ///  - arithmetic results are in normal form (no redundant top word: all zeros over a word with
 ///    bit 31 clear, or all ones over a word with bit 31 set); results of bitwise operations,
@@ -52,7 +53,9 @@
 /// Indexes and widths that no bit pattern can have (negative selection indexes, negative
 /// operand widths of `concat`) make the selection fail instead of reading outside the words.
 ///
-/// Numbers of one or two words are handled by inline paths that never touch the heap; longer
+/// Numbers of one or two words are handled by inline paths, numbers of up to four words by a
+/// tight path over two 64-bit limbs; neither touches the heap for a number of up to four
+/// words. Longer
 /// numbers go through 64-bit limb kernels (schoolbook and Karatsuba multiplication, word-based
 /// long division, chunked and divide-and-conquer decimal conversion).
 class MORVA_EXPORT MORVA_BIG_INT {
@@ -65,8 +68,7 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// The value 0 in one word, no declared width.
-  MORVA_BIG_INT()
-      : m_bit_width(-1), m_local_array{0, 0}, m_allocated_array(nullptr), m_allocated_count(0) {
+  MORVA_BIG_INT() : m_bit_width(-1), m_local_array{0, 0, 0, 0}, m_allocated_count(0) {
     m_number_array_begin = m_local_array;
     m_number_array_end = m_local_array + 1;
   }
@@ -79,7 +81,10 @@ public:
   /// As `convert_from_string(text, radix, width)`.
   MORVA_BIG_INT(const std::string& text, RADIX radix, int width);
   /// Frees the heap array.
-  ~MORVA_BIG_INT() { delete[] m_allocated_array; }
+  ~MORVA_BIG_INT() {
+    if (m_number_array_begin != m_local_array)
+      delete[] m_number_array_begin;
+  }
 
   /// Copies the width and the words of `other`.
   void assign(const MORVA_BIG_INT& other);
@@ -231,7 +236,10 @@ public:
       m_bit_width = width;
       return;
     }
-    add_slow(a, b);
+    if (a.is_pair() && b.is_pair())
+      add_pairs(a, b);
+    else
+      add_slow(a, b);
   }
   /// this = a - b; no declared width.
   void subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
@@ -244,7 +252,10 @@ public:
       m_bit_width = -1;
       return;
     }
-    subtract_slow(a, b);
+    if (a.is_pair() && b.is_pair())
+      subtract_pairs(a, b);
+    else
+      subtract_slow(a, b);
   }
   /// this = a * b; width: the sum of the widths (saturating at the int range), or -1 when
   /// either has none.
@@ -257,7 +268,10 @@ public:
       m_bit_width = width;
       return;
     }
-    multiply_slow(a, b);
+    if (a.is_pair() && b.is_pair())
+      multiply_pairs(a, b);
+    else
+      multiply_slow(a, b);
   }
   /// this = a / b truncated toward zero, with a's width; false (nothing changes) when b is 0.
   bool divide(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
@@ -375,6 +389,9 @@ public:
 
 private:
   using WORD = std::uint32_t;
+  static constexpr std::size_t LOCAL_WORDS = 4;
+  // Numbers of up to this many words take the tight paths over one pair of 64-bit limbs.
+  static constexpr std::ptrdiff_t PAIR_WORDS = 4;
 
   // Widths of sums and products; a width beyond the int range saturates at its end.
   static int saturated_width(std::int64_t width) {
@@ -428,7 +445,9 @@ private:
       words[3] = top;
   }
   // The words the current storage can hold.
-  std::size_t capacity() const { return m_allocated_array ? m_allocated_count : 2; }
+  std::size_t capacity() const {
+    return m_number_array_begin == m_local_array ? LOCAL_WORDS : m_allocated_count;
+  }
   // Sets the word count to n without keeping the words and returns them. Within the capacity
   // only the end moves; beyond it the words go to an exact heap array.
   WORD* set_word_count_discarding(std::size_t n) {
@@ -460,12 +479,19 @@ private:
   MORVA_BIG_INT_LOCAL void set_magnitude(const std::uint64_t* limbs, std::size_t count,
                                          bool negative);
   MORVA_BIG_INT_LOCAL int find_significant_bits() const;
-  MORVA_BIG_INT_LOCAL void set_normal_words(const WORD* words, std::size_t n);
+  MORVA_BIG_INT_LOCAL void set_signed_limbs(const std::uint64_t* limbs, std::size_t count);
+  MORVA_BIG_INT_LOCAL void set_overflowed_pair(std::uint64_t low, std::uint64_t high,
+                                               std::uint64_t sign);
   MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
 
   // Out-of-line paths.
   int compare(const MORVA_BIG_INT& other) const;
   int compare_wide(std::int64_t other) const;
+  // The tight paths of numbers of up to four words (two limbs).
+  bool is_pair() const { return m_number_array_end - m_number_array_begin <= PAIR_WORDS; }
+  void add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
+  void subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
+  void multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void add_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   MORVA_BIG_INT_LOCAL void add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
@@ -490,9 +516,8 @@ private:
   MORVA_BIG_INT_LOCAL void read_digits(const std::string& text, RADIX radix, int width);
 
   int m_bit_width;
-  WORD m_local_array[2];
+  WORD m_local_array[LOCAL_WORDS];
   WORD* m_number_array_begin;
   WORD* m_number_array_end;
-  WORD* m_allocated_array;
   std::size_t m_allocated_count;
 };

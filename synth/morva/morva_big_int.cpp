@@ -113,6 +113,15 @@ inline void negate_limbs(std::uint64_t* limbs, std::size_t count) {
     carry = add_carry(~limbs[i], 0, carry, &limbs[i]);
 }
 
+// The magnitude of a two's-complement pair, as an unsigned 128-bit pair.
+inline MORVA_LIMB_PAIR magnitude_of(MORVA_LIMB_PAIR value) {
+  if (static_cast<std::int64_t>(value.m_high) >= 0)
+    return value;
+  unsigned carry = add_carry(~value.m_low, 0, 1, &value.m_low);
+  add_carry(~value.m_high, 0, carry, &value.m_high);
+  return value;
+}
+
 // Three-way comparison of two's-complement word arrays, each sign-extended to the longer.
 int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) {
   bool a_negative = (a[na - 1] >> 31) != 0, b_negative = (b[nb - 1] >> 31) != 0;
@@ -185,8 +194,8 @@ MORVA_BIG_INT::WORD* MORVA_BIG_INT::result_words(std::size_t n) {
 void MORVA_BIG_INT::commit_result(WORD* words, std::size_t n) {
   // New storage comes from result_words, exactly n words long.
   if (words != m_number_array_begin) {
-    delete[] m_allocated_array;
-    m_allocated_array = words;
+    if (m_number_array_begin != m_local_array)
+      delete[] m_number_array_begin;
     m_allocated_count = n;
   }
   m_number_array_begin = words;
@@ -341,6 +350,14 @@ int MORVA_BIG_INT::get_bit_range() const {
 }
 
 int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
+  if (is_pair() && other.is_pair()) {
+    MORVA_LIMB_PAIR x = morva_load_pair(m_number_array_begin, get_array_size());
+    MORVA_LIMB_PAIR y = morva_load_pair(other.m_number_array_begin, other.get_array_size());
+    // Without branches on the outcome, which is as random as the operands.
+    std::int64_t xh = static_cast<std::int64_t>(x.m_high), yh = static_cast<std::int64_t>(y.m_high);
+    int high = (xh > yh) - (xh < yh), low = (x.m_low > y.m_low) - (x.m_low < y.m_low);
+    return high != 0 ? high : low;
+  }
   return compare_words(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                        other.get_array_size());
 }
@@ -403,13 +420,62 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
     auto_resize();
 }
 
-void MORVA_BIG_INT::set_normal_words(const WORD* words, std::size_t n) {
-  while (n > 1 && words[n - 1] == ((words[n - 2] >> 31) ? ~WORD(0) : WORD(0)))
-    --n;
-  // A plain loop: n is small, and a copy call's set-up would cost more than the words.
-  WORD* target = set_word_count_discarding(n);
-  for (std::size_t i = 0; i < n; ++i)
-    target[i] = words[i];
+void MORVA_BIG_INT::set_signed_limbs(const std::uint64_t* limbs, std::size_t count) {
+  std::size_t keep = morva_normal_words(limbs, count);
+  if (2 * count <= capacity()) {
+    // Every limb fits: store them all and set the end after.
+    for (std::size_t i = 0; i < count; ++i)
+      store_pair(m_number_array_begin + 2 * i, limbs[i]);
+    m_number_array_end = m_number_array_begin + keep;
+    return;
+  }
+  WORD* words = set_word_count_discarding(keep);
+  for (std::size_t i = 0; i < keep; ++i)
+    words[i] = static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32));
+}
+
+void MORVA_BIG_INT::set_overflowed_pair(std::uint64_t low, std::uint64_t high, std::uint64_t sign) {
+  WORD* words = set_word_count_discarding(5);
+  store_pair(words, low);
+  store_pair(words + 2, high);
+  words[4] = static_cast<WORD>(sign);
+}
+
+namespace {
+
+// x + y + carry over two limbs; true when the 128-bit sum overflowed, that is when both
+// operands have one sign and the sum the other: the true sign is then the operands'.
+inline bool add_limb_pairs(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y, unsigned carry,
+                           MORVA_LIMB_PAIR* sum) {
+  carry = add_carry(x.m_low, y.m_low, carry, &sum->m_low);
+  add_carry(x.m_high, y.m_high, carry, &sum->m_high);
+  return ((x.m_high ^ sum->m_high) & (y.m_high ^ sum->m_high)) >> 63 != 0;
+}
+
+} // namespace
+
+void MORVA_BIG_INT::add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  int width = add_width(a.m_bit_width, b.m_bit_width);
+  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
+  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
+  if (add_limb_pairs(x, y, 0, &sum))
+    set_overflowed_pair(sum.m_low, sum.m_high, morva_limb_sign(x.m_high));
+  else
+    set_wide_value(sum.m_low, sum.m_high);
+  m_bit_width = width;
+}
+
+void MORVA_BIG_INT::subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // x - y = x + ~y + 1.
+  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
+  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
+  y.m_low = ~y.m_low;
+  y.m_high = ~y.m_high;
+  if (add_limb_pairs(x, y, 1, &sum))
+    set_overflowed_pair(sum.m_low, sum.m_high, morva_limb_sign(x.m_high));
+  else
+    set_wide_value(sum.m_low, sum.m_high);
+  m_bit_width = -1;
 }
 
 void MORVA_BIG_INT::increment() {
@@ -470,6 +536,35 @@ void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b
   m_bit_width = width;
 }
 
+void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // The product of the two 128-bit magnitudes (at most 2^254) in four limbs, then its sign.
+  int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
+  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size());
+  bool negative = static_cast<std::int64_t>(x.m_high ^ y.m_high) < 0;
+  x = magnitude_of(x);
+  y = magnitude_of(y);
+  std::uint64_t product[4];
+  product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
+  product[2] = product[3] = 0;
+  if ((x.m_high | y.m_high) != 0) {
+    std::uint64_t high;
+    std::uint64_t low = morva_mul_u64(x.m_low, y.m_high, &high);
+    product[2] = high + add_carry(product[1], low, 0, &product[1]);
+    low = morva_mul_u64(x.m_high, y.m_low, &high);
+    unsigned carry = add_carry(product[1], low, 0, &product[1]);
+    product[3] = add_carry(product[2], high, carry, &product[2]);
+    low = morva_mul_u64(x.m_high, y.m_high, &high);
+    carry = add_carry(product[2], low, 0, &product[2]);
+    product[3] += high + carry;
+  }
+  // Negating zero leaves zero: a zero product has no sign.
+  if (negative)
+    negate_limbs(product, 4);
+  set_signed_limbs(product, 4);
+  m_bit_width = width;
+}
+
 bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   std::size_t na = a.get_array_size(), nb = b.get_array_size();
   if (na > SHORT_WORDS || nb > SHORT_WORDS)
@@ -483,8 +578,7 @@ bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
     negate_limbs(x, SHORT_LIMBS);
   if (b.is_negative())
     negate_limbs(y, SHORT_LIMBS);
-  std::uint64_t any = 0;
-  // Fully unrolled, so that the product stays in registers.
+    // Fully unrolled, so that the product stays in registers.
 #pragma GCC unroll 4
   for (std::size_t i = 0; i < SHORT_LIMBS; ++i) {
     std::uint64_t carry = 0;
@@ -498,17 +592,11 @@ bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
     }
     product[i + SHORT_LIMBS] = carry;
   }
-  for (std::size_t i = 0; i < 2 * SHORT_LIMBS; ++i)
-    any |= product[i];
-  // A zero product has no sign; any other fits below the top word's sign.
-  negative = negative && any != 0;
+  // The magnitudes are at most 2^255, so the product fits below the top limb's sign bit;
+  // negating zero leaves zero.
   if (negative)
     negate_limbs(product, 2 * SHORT_LIMBS);
-  WORD words[2 * SHORT_WORDS + 1];
-  for (std::size_t i = 0; i < 2 * SHORT_LIMBS; ++i)
-    store_pair(words + 2 * i, product[i]);
-  words[2 * SHORT_WORDS] = negative ? ~WORD(0) : WORD(0);
-  set_normal_words(words, 2 * SHORT_WORDS + 1);
+  set_signed_limbs(product, 2 * SHORT_LIMBS);
   return true;
 }
 

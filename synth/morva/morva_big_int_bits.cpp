@@ -179,12 +179,12 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     return;
   }
   std::size_t na = a.get_array_size();
-  if (na <= 2 && n < 64) {
-    // At most 127 bits: computed in two registers.
-    std::int64_t value = a.small_value();
-    std::uint64_t low = static_cast<std::uint64_t>(value);
-    std::uint64_t high = static_cast<std::uint64_t>(value >> 63);
-    set_wide_value(low << n, (high << n) | (low >> (64 - n)));
+  if (a.is_pair() && n < 64) {
+    // At most 191 bits: three limbs in registers.
+    MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, na);
+    std::uint64_t limbs[3] = {x.m_low << n, (x.m_high << n) | (x.m_low >> (64 - n)),
+                              (morva_limb_sign(x.m_high) << n) | (x.m_high >> (64 - n))};
+    set_signed_limbs(limbs, 3);
     return;
   }
   // A non-zero top word settles it without reading the rest.
@@ -226,6 +226,23 @@ void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
   std::size_t na = a.get_array_size();
   if (na <= 2) {
     set_small_value(a.small_value() >> (n < 63 ? n : 63));
+    return;
+  }
+  if (a.is_pair()) {
+    // An arithmetic shift of the 128-bit value; from 128 bits on only the sign is left.
+    MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, na);
+    MORVA_LIMB sign = morva_limb_sign(x.m_high);
+    std::uint64_t limbs[2];
+    if (n >= 64) {
+      limbs[0] = n >= 128
+                     ? sign
+                     : static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> (n - 64));
+      limbs[1] = sign;
+    } else {
+      limbs[0] = (x.m_low >> n) | (x.m_high << (64 - n));
+      limbs[1] = static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> n);
+    }
+    set_signed_limbs(limbs, 2);
     return;
   }
   WORD extension = a.sign_word();

@@ -54,6 +54,52 @@ inline int morva_limb_clz(MORVA_LIMB x) {
       MORVA_BIG_INT_ERROR(#condition);                                                             \
   } while (0)
 
+/// A two's-complement 128-bit value as two limbs.
+struct MORVA_LIMB_PAIR {
+  MORVA_LIMB m_low;
+  MORVA_LIMB m_high;
+};
+
+/// The arithmetic sign extension of a limb: all ones when its top bit is set, else zero.
+inline MORVA_LIMB morva_limb_sign(MORVA_LIMB x) {
+  return static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x) >> 63);
+}
+
+/// The value of n (1 to 4) 32-bit words, word 0 least significant, the top
+/// word's bit 31 the sign.
+inline MORVA_LIMB_PAIR morva_load_pair(const std::uint32_t* words, std::size_t n) {
+  MORVA_LIMB_PAIR value;
+  if (n == 1) {
+    value.m_low =
+        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[0])));
+    value.m_high = morva_limb_sign(value.m_low);
+    return value;
+  }
+  std::memcpy(&value.m_low, words, sizeof value.m_low);
+  if (n == 2)
+    value.m_high = morva_limb_sign(value.m_low);
+  else if (n == 3)
+    value.m_high =
+        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[2])));
+  else
+    std::memcpy(&value.m_high, words + 2, sizeof value.m_high);
+  return value;
+}
+
+/// The number of 32-bit words of the two's-complement limbs (count >= 1, the top limb's top
+/// bit the sign) in normal form: up to the highest bit that differs from the sign, plus the
+/// sign. Found without branches on the limbs, whose sizes are as random as the operands.
+inline std::size_t morva_normal_words(const MORVA_LIMB* limbs, std::size_t count) {
+  MORVA_LIMB sign = morva_limb_sign(limbs[count - 1]);
+  std::size_t bits = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    MORVA_LIMB x = limbs[k] ^ sign;
+    std::size_t top = 64 * k + 64 - static_cast<std::size_t>(morva_limb_clz(x | 1));
+    bits = x != 0 ? top : bits;
+  }
+  return bits / 32 + 1;
+}
+
 /// A limb array that lives on the stack when it is short and on the heap otherwise.
 class MORVA_LIMB_BUFFER {
 public:
