@@ -25,7 +25,7 @@
 ///  - the value is the two's-complement reading of the stored 32-bit words, word 0 least
 ///    significant; the sign is bit 31 of the top word; the value never depends on the width;
 ///  - a number always stores at least one word;
-///  - up to LOCAL_WORDS (four) words may live in `m_local_array`; a number that once needed
+///  - up to LOCAL_WORDS (five) words may live in `m_local_array`; a number that once needed
 ///    more owns one heap array of `m_allocated_count` words, which `m_number_array_begin`
 ///    points to whenever it does not point to `m_local_array`; shrinking only moves
 ///    `m_number_array_end`, so a short number may still live in its heap array;
@@ -54,8 +54,8 @@
 /// operand widths of `concat`) make the selection fail instead of reading outside the words.
 ///
 /// Numbers of one or two words are handled by inline paths, numbers of up to four words by a
-/// tight path over two 64-bit limbs; neither touches the heap for a number of up to four
-/// words. Longer
+/// tight path over two 64-bit limbs; numbers of up to five words (a 128-bit magnitude and its
+/// sign) never touch the heap. Longer
 /// numbers go through 64-bit limb kernels (schoolbook and Karatsuba multiplication, word-based
 /// long division, chunked and divide-and-conquer decimal conversion).
 class MORVA_EXPORT MORVA_BIG_INT {
@@ -68,7 +68,7 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// The value 0 in one word, no declared width.
-  MORVA_BIG_INT() : m_bit_width(-1), m_local_array{0, 0, 0, 0}, m_allocated_count(0) {
+  MORVA_BIG_INT() : m_bit_width(-1), m_local_array{0, 0, 0, 0, 0}, m_allocated_count(0) {
     m_number_array_begin = m_local_array;
     m_number_array_end = m_local_array + 1;
   }
@@ -389,7 +389,9 @@ public:
 
 private:
   using WORD = std::uint32_t;
-  static constexpr std::size_t LOCAL_WORDS = 4;
+  // Five words take no more room than four beside the other members, and hold every sum and
+  // product of two 64-bit magnitudes.
+  static constexpr std::size_t LOCAL_WORDS = 5;
   // Numbers of up to this many words take the tight paths over one pair of 64-bit limbs.
   static constexpr std::ptrdiff_t PAIR_WORDS = 4;
 
@@ -479,9 +481,10 @@ private:
   MORVA_BIG_INT_LOCAL void set_magnitude(const std::uint64_t* limbs, std::size_t count,
                                          bool negative);
   MORVA_BIG_INT_LOCAL int find_significant_bits() const;
-  MORVA_BIG_INT_LOCAL void set_signed_limbs(const std::uint64_t* limbs, std::size_t count);
-  MORVA_BIG_INT_LOCAL void set_overflowed_pair(std::uint64_t low, std::uint64_t high,
-                                               std::uint64_t sign);
+  template <std::size_t COUNT>
+  MORVA_BIG_INT_LOCAL void set_signed_limbs(const std::uint64_t (&limbs)[COUNT]);
+  MORVA_BIG_INT_LOCAL void set_pair_sum(std::uint64_t low, std::uint64_t high, bool overflow,
+                                        std::uint64_t sign);
   MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
 
   // Out-of-line paths.

@@ -16,6 +16,13 @@
 #define MORVA_BIG_INT_NATIVE 1
 #endif
 
+/// Asks the compiler to inline a short step into every caller where it can.
+#if defined(MORVA_BIG_INT_NATIVE)
+#define MORVA_BIG_INT_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define MORVA_BIG_INT_ALWAYS_INLINE
+#endif
+
 /// The full product of two 64-bit numbers: returns the low half and stores the high half.
 inline std::uint64_t morva_mul_u64(std::uint64_t a, std::uint64_t b, std::uint64_t* high) {
 #if defined(MORVA_BIG_INT_NATIVE)

@@ -3,6 +3,7 @@
 #include "morva_big_int.h"
 
 #include "morva_big_int_kernels.h"
+#include "morva_big_int_store.h"
 #include "morva_internal_error.h"
 
 MORVA_UNIT_REGISTRATION()
@@ -420,31 +421,10 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
     auto_resize();
 }
 
-void MORVA_BIG_INT::set_signed_limbs(const std::uint64_t* limbs, std::size_t count) {
-  std::size_t keep = morva_normal_words(limbs, count);
-  if (2 * count <= capacity()) {
-    // Every limb fits: store them all and set the end after.
-    for (std::size_t i = 0; i < count; ++i)
-      store_pair(m_number_array_begin + 2 * i, limbs[i]);
-    m_number_array_end = m_number_array_begin + keep;
-    return;
-  }
-  WORD* words = set_word_count_discarding(keep);
-  for (std::size_t i = 0; i < keep; ++i)
-    words[i] = static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32));
-}
-
-void MORVA_BIG_INT::set_overflowed_pair(std::uint64_t low, std::uint64_t high, std::uint64_t sign) {
-  WORD* words = set_word_count_discarding(5);
-  store_pair(words, low);
-  store_pair(words + 2, high);
-  words[4] = static_cast<WORD>(sign);
-}
-
 namespace {
 
 // x + y + carry over two limbs; true when the 128-bit sum overflowed, that is when both
-// operands have one sign and the sum the other: the true sign is then the operands'.
+// operands have one sign and the sum the other: the exact sign is then the operands'.
 inline bool add_limb_pairs(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y, unsigned carry,
                            MORVA_LIMB_PAIR* sum) {
   carry = add_carry(x.m_low, y.m_low, carry, &sum->m_low);
@@ -454,14 +434,22 @@ inline bool add_limb_pairs(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y, unsigned carry,
 
 } // namespace
 
+void MORVA_BIG_INT::set_pair_sum(std::uint64_t low, std::uint64_t high, bool overflow,
+                                 std::uint64_t sign) {
+  if (!overflow) {
+    set_wide_value(low, high);
+    return;
+  }
+  std::uint64_t limbs[3] = {low, high, sign};
+  set_signed_limbs(limbs);
+}
+
 void MORVA_BIG_INT::add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   int width = add_width(a.m_bit_width, b.m_bit_width);
   MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
   MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
-  if (add_limb_pairs(x, y, 0, &sum))
-    set_overflowed_pair(sum.m_low, sum.m_high, morva_limb_sign(x.m_high));
-  else
-    set_wide_value(sum.m_low, sum.m_high);
+  bool overflow = add_limb_pairs(x, y, 0, &sum);
+  set_pair_sum(sum.m_low, sum.m_high, overflow, morva_limb_sign(x.m_high));
   m_bit_width = width;
 }
 
@@ -471,10 +459,8 @@ void MORVA_BIG_INT::subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
   MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
   y.m_low = ~y.m_low;
   y.m_high = ~y.m_high;
-  if (add_limb_pairs(x, y, 1, &sum))
-    set_overflowed_pair(sum.m_low, sum.m_high, morva_limb_sign(x.m_high));
-  else
-    set_wide_value(sum.m_low, sum.m_high);
+  bool overflow = add_limb_pairs(x, y, 1, &sum);
+  set_pair_sum(sum.m_low, sum.m_high, overflow, morva_limb_sign(x.m_high));
   m_bit_width = -1;
 }
 
@@ -561,7 +547,7 @@ void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
   // Negating zero leaves zero: a zero product has no sign.
   if (negative)
     negate_limbs(product, 4);
-  set_signed_limbs(product, 4);
+  set_signed_limbs(product);
   m_bit_width = width;
 }
 
@@ -596,7 +582,7 @@ bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
   // negating zero leaves zero.
   if (negative)
     negate_limbs(product, 2 * SHORT_LIMBS);
-  set_signed_limbs(product, 2 * SHORT_LIMBS);
+  set_signed_limbs(product);
   return true;
 }
 

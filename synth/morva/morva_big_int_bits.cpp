@@ -2,6 +2,7 @@
 #include "morva_big_int.h"
 
 #include "morva_big_int_kernels.h"
+#include "morva_big_int_store.h"
 
 #include "morva_internal_error.h"
 
@@ -184,7 +185,7 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, na);
     std::uint64_t limbs[3] = {x.m_low << n, (x.m_high << n) | (x.m_low >> (64 - n)),
                               (morva_limb_sign(x.m_high) << n) | (x.m_high >> (64 - n))};
-    set_signed_limbs(limbs, 3);
+    set_signed_limbs(limbs);
     return;
   }
   // A non-zero top word settles it without reading the rest.
@@ -242,7 +243,7 @@ void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
       limbs[0] = (x.m_low >> n) | (x.m_high << (64 - n));
       limbs[1] = static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> n);
     }
-    set_signed_limbs(limbs, 2);
+    set_signed_limbs(limbs);
     return;
   }
   WORD extension = a.sign_word();

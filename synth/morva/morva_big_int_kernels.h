@@ -95,7 +95,8 @@ inline std::size_t morva_normal_words(const MORVA_LIMB* limbs, std::size_t count
   for (std::size_t k = 0; k < count; ++k) {
     MORVA_LIMB x = limbs[k] ^ sign;
     std::size_t top = 64 * k + 64 - static_cast<std::size_t>(morva_limb_clz(x | 1));
-    bits = x != 0 ? top : bits;
+    std::size_t mask = std::size_t(0) - static_cast<std::size_t>(x != 0);
+    bits = (top & mask) | (bits & ~mask);
   }
   return bits / 32 + 1;
 }
