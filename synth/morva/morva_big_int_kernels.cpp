@@ -187,6 +187,15 @@ void mul_karatsuba(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std:
   MORVA_BIG_INT_ASSERT(carry == 0);
 }
 
+// r (2n limbs) = a * b, both n limbs: Toom-3 for the longest, else Karatsuba with `scratch`.
+void mul_balanced(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n,
+                  MORVA_LIMB* scratch) {
+  if (n >= MORVA_TOOM3_THRESHOLD)
+    morva_limbs_mul_toom3(r, a, b, n);
+  else
+    mul_karatsuba(r, a, b, n, scratch);
+}
+
 // r (na + nb limbs) = a * b for na > nb >= KARATSUBA_THRESHOLD: a is cut into pieces of nb
 // limbs, each multiplied by b and added in at its offset.
 void mul_unbalanced(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
@@ -194,10 +203,10 @@ void mul_unbalanced(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MO
   MORVA_LIMB_BUFFER scratch(karatsuba_scratch(nb) + 2 * nb);
   MORVA_LIMB* piece = scratch.get();
   MORVA_LIMB* kernel_scratch = piece + 2 * nb;
-  mul_karatsuba(r, a, b, nb, kernel_scratch);
+  mul_balanced(r, a, b, nb, kernel_scratch);
   std::size_t offset = nb;
   for (; offset + nb <= na; offset += nb) {
-    mul_karatsuba(piece, a + offset, b, nb, kernel_scratch);
+    mul_balanced(piece, a + offset, b, nb, kernel_scratch);
     MORVA_LIMB carry = morva_limbs_add_n(r + offset, r + offset, piece, nb);
     std::memcpy(r + offset + nb, piece + nb, nb * sizeof(MORVA_LIMB));
     morva_limbs_add(r + offset + nb, r + offset + nb, nb, &carry, 1);
@@ -373,6 +382,8 @@ void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const M
                      std::size_t nb) {
   if (nb < KARATSUBA_THRESHOLD) {
     mul_basecase(r, a, na, b, nb);
+  } else if (na == nb && na >= MORVA_TOOM3_THRESHOLD) {
+    morva_limbs_mul_toom3(r, a, b, na);
   } else if (na == nb) {
     MORVA_LIMB_BUFFER scratch(karatsuba_scratch(na));
     mul_karatsuba(r, a, b, na, scratch.get());

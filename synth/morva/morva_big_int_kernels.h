@@ -17,6 +17,10 @@
 
 #include "morva_big_int_arith.h"
 
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 using MORVA_LIMB = std::uint64_t;
 
 /// The full 128-bit product of two limbs: returns the low limb, stores the high one.
@@ -24,16 +28,31 @@ inline MORVA_LIMB morva_limb_mul(MORVA_LIMB a, MORVA_LIMB b, MORVA_LIMB* high) {
   return morva_mul_u64(a, b, high);
 }
 
-/// x + y + carry (carry 0 or 1): stores the sum limb, returns the carry out.
+/// x + y + carry (carry 0 or 1): stores the sum limb, returns the carry out. In the limb
+/// loops the x86-64 intrinsic keeps the carry in the flag from one limb to the next.
 inline MORVA_LIMB morva_limb_add_carry(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB carry,
                                        MORVA_LIMB* sum) {
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+  unsigned long long total;
+  MORVA_LIMB out = _addcarry_u64(static_cast<unsigned char>(carry), x, y, &total);
+  *sum = total;
+  return out;
+#else
   return morva_add_carry_u64(x, y, static_cast<unsigned>(carry), sum);
+#endif
 }
 
 /// x - y - borrow (borrow 0 or 1): stores the difference limb, returns the borrow out.
 inline MORVA_LIMB morva_limb_sub_borrow(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB borrow,
                                         MORVA_LIMB* difference) {
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+  unsigned long long total;
+  MORVA_LIMB out = _subborrow_u64(static_cast<unsigned char>(borrow), x, y, &total);
+  *difference = total;
+  return out;
+#else
   return morva_sub_borrow_u64(x, y, static_cast<unsigned>(borrow), difference);
+#endif
 }
 
 /// The number of leading zero bits of a non-zero limb.
@@ -163,6 +182,14 @@ MORVA_LIMB morva_limbs_submul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t 
 /// r (na + nb limbs) = a * b, with na >= nb >= 1; r overlaps neither input.
 void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
                      std::size_t nb);
+
+/// From this many limbs on, square products split in three (Toom-3) instead of two
+/// (Karatsuba).
+constexpr std::size_t MORVA_TOOM3_THRESHOLD = 240;
+
+/// r (2n limbs) = a * b, both n >= MORVA_TOOM3_THRESHOLD limbs, by Toom-3; r overlaps neither
+/// input.
+void morva_limbs_mul_toom3(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n);
 
 /// r = a << shift (0 < shift < 64) over n limbs; returns the bits shifted out. r may be a.
 MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
