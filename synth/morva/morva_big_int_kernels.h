@@ -109,15 +109,19 @@ inline MORVA_LIMB_PAIR morva_load_pair(const std::uint32_t* words, std::size_t n
 /// bit the sign) in normal form: up to the highest bit that differs from the sign, plus the
 /// sign. Found without branches on the limbs, whose sizes are as random as the operands.
 inline std::size_t morva_normal_words(const MORVA_LIMB* limbs, std::size_t count) {
+  // The highest limb that differs from the sign, picked without branches; one count of
+  // leading zeros on it.
   MORVA_LIMB sign = morva_limb_sign(limbs[count - 1]);
-  std::size_t bits = 0;
+  MORVA_LIMB top = 0;
+  std::size_t index = 0;
   for (std::size_t k = 0; k < count; ++k) {
     MORVA_LIMB x = limbs[k] ^ sign;
-    std::size_t top = 64 * k + 64 - static_cast<std::size_t>(morva_limb_clz(x | 1));
-    std::size_t mask = std::size_t(0) - static_cast<std::size_t>(x != 0);
-    bits = (top & mask) | (bits & ~mask);
+    bool differs = x != 0;
+    top = differs ? x : top;
+    index = differs ? k : index;
   }
-  return bits / 32 + 1;
+  std::size_t bits = 64 * index + 64 - static_cast<std::size_t>(morva_limb_clz(top | 1));
+  return (top != 0 ? bits : 0) / 32 + 1;
 }
 
 /// A limb array that lives on the stack when it is short and on the heap otherwise.
