@@ -555,7 +555,7 @@ bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
   std::size_t na = a.get_array_size(), nb = b.get_array_size();
   if (na > SHORT_WORDS || nb > SHORT_WORDS)
     return false;
-  // The product of the magnitudes, schoolbook over fixed limb counts, then its sign.
+  // The product of the magnitudes, schoolbook, then its sign.
   std::uint64_t x[SHORT_LIMBS], y[SHORT_LIMBS], product[2 * SHORT_LIMBS] = {};
   load_short_limbs(x, a.m_number_array_begin, na);
   load_short_limbs(y, b.m_number_array_begin, nb);
@@ -564,19 +564,18 @@ bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
     negate_limbs(x, SHORT_LIMBS);
   if (b.is_negative())
     negate_limbs(y, SHORT_LIMBS);
-    // Fully unrolled, so that the product stays in registers.
-#pragma GCC unroll 4
-  for (std::size_t i = 0; i < SHORT_LIMBS; ++i) {
+  // Over the limbs the magnitudes use: a 65-bit operand takes two rows, not four.
+  std::size_t nx = morva_limbs_trimmed(x, SHORT_LIMBS), ny = morva_limbs_trimmed(y, SHORT_LIMBS);
+  for (std::size_t i = 0; i < nx; ++i) {
     std::uint64_t carry = 0;
-#pragma GCC unroll 4
-    for (std::size_t j = 0; j < SHORT_LIMBS; ++j) {
+    for (std::size_t j = 0; j < ny; ++j) {
       std::uint64_t high;
       std::uint64_t low = morva_mul_u64(x[i], y[j], &high);
       high += add_carry(low, carry, 0, &low);
       high += add_carry(low, product[i + j], 0, &product[i + j]);
       carry = high;
     }
-    product[i + SHORT_LIMBS] = carry;
+    product[i + ny] = carry;
   }
   // The magnitudes are at most 2^255, so the product fits below the top limb's sign bit;
   // negating zero leaves zero.
