@@ -56,8 +56,8 @@
 /// Numbers of one or two words are handled by inline paths, numbers of up to four words by a
 /// tight path over two 64-bit limbs; numbers of up to five words (a 128-bit magnitude and its
 /// sign) never touch the heap. Longer
-/// numbers go through 64-bit limb kernels (schoolbook and Karatsuba multiplication, word-based
-/// long division, chunked and divide-and-conquer decimal conversion).
+/// numbers go through 64-bit limb kernels (schoolbook, Karatsuba and Toom-3 multiplication,
+/// word-based long division, chunked and divide-and-conquer decimal conversion).
 class MORVA_EXPORT MORVA_BIG_INT {
 public:
   /// The radix of text conversion.
