@@ -12,10 +12,12 @@
 namespace {
 
 constexpr int REGISTERS = 4;
-// Bounds that keep every step fast: operand sizes and shift counts.
+// Bounds that keep every step fast: operand sizes and shift counts. Products and shifts may
+// reach 1200 words, so that repeated squaring gets to operands of 240 limbs and more, where
+// products split in three.
 constexpr std::size_t MAX_BYTES_PER_NUMBER = 256;
 constexpr unsigned MAX_SHIFT = 4096;
-constexpr std::size_t MAX_WORDS = 400;
+constexpr std::size_t MAX_WORDS = 1200;
 
 // Reads the fuzzer's bytes in order; zeros once they run out.
 class INPUT {

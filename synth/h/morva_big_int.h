@@ -4,17 +4,12 @@
 //------------------------------------------------------------------------------
 #pragma once
 
+#include "morva_big_int_arith.h"
 #include "morva_export.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#if defined(__SIZEOF_INT128__)
-/// The signed 128-bit type of the inline products: a product of two numbers of at most two
-/// words always fits it.
-#define MORVA_BIG_INT_WIDE __int128
-#endif
 
 /// Marks the private steps only the library's own units call: hidden from the export table,
 /// so calls between them are direct and can be inlined.
@@ -30,10 +25,13 @@
 ///  - the value is the two's-complement reading of the stored 32-bit words, word 0 least
 ///    significant; the sign is bit 31 of the top word; the value never depends on the width;
 ///  - a number always stores at least one word;
-///  - up to two words may live in `m_local_array`; a number that once needed three or more
-///    words owns one exactly sized heap array (`m_allocated_array`), and shrinking only moves
+///  - up to LOCAL_WORDS (five) words may live in `m_local_array`; a number that once needed
+///    more owns one heap array of `m_allocated_count` words, which `m_number_array_begin`
+///    points to whenever it does not point to `m_local_array`; shrinking only moves
 ///    `m_number_array_end`, so a short number may still live in its heap array;
-///  - growth never leaves spare words: every reallocation is to the exact new count;
+///  - a result that fits the storage's capacity (LOCAL_WORDS, or `m_allocated_count`) is
+///    written into it: no heap traffic; growth beyond the capacity reallocates to the exact
+///    new count;
 ///  - numbers never share storage; the destructor frees the heap array;
 ///  - arithmetic results are in normal form (no redundant top word: all zeros over a word with
 ///    bit 31 clear, or all ones over a word with bit 31 set); results of bitwise operations,
@@ -55,9 +53,11 @@
 /// Indexes and widths that no bit pattern can have (negative selection indexes, negative
 /// operand widths of `concat`) make the selection fail instead of reading outside the words.
 ///
-/// Numbers of one or two words are handled by inline paths that never touch the heap; longer
-/// numbers go through 64-bit limb kernels (schoolbook and Karatsuba multiplication, word-based
-/// long division, chunked and divide-and-conquer decimal conversion).
+/// Numbers of one or two words are handled by inline paths, numbers of up to four words by a
+/// tight path over two 64-bit limbs; numbers of up to five words (a 128-bit magnitude and its
+/// sign) never touch the heap. Longer
+/// numbers go through 64-bit limb kernels (schoolbook, Karatsuba and Toom-3 multiplication,
+/// word-based long division, chunked and divide-and-conquer decimal conversion).
 class MORVA_EXPORT MORVA_BIG_INT {
 public:
   /// The radix of text conversion.
@@ -68,7 +68,7 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// The value 0 in one word, no declared width.
-  MORVA_BIG_INT() : m_bit_width(-1), m_local_array{0, 0}, m_allocated_array(nullptr) {
+  MORVA_BIG_INT() : m_bit_width(-1), m_local_array{0, 0, 0, 0, 0}, m_allocated_count(0) {
     m_number_array_begin = m_local_array;
     m_number_array_end = m_local_array + 1;
   }
@@ -81,7 +81,10 @@ public:
   /// As `convert_from_string(text, radix, width)`.
   MORVA_BIG_INT(const std::string& text, RADIX radix, int width);
   /// Frees the heap array.
-  ~MORVA_BIG_INT() { delete[] m_allocated_array; }
+  ~MORVA_BIG_INT() {
+    if (m_number_array_begin != m_local_array)
+      delete[] m_number_array_begin;
+  }
 
   /// Copies the width and the words of `other`.
   void assign(const MORVA_BIG_INT& other);
@@ -217,52 +220,58 @@ public:
   void negate();
   /// this = -a; no declared width.
   void negate(const MORVA_BIG_INT& a);
-  /// this = |a|: a copy of a (with its width) when a is not negative, else -a without width.
+  /// this = |a| in normal form: a's value with a's width when a is not negative, else -a
+  /// without width.
   void abs(const MORVA_BIG_INT& a);
   /// this = a + b; width: the larger plus 1, or -1 when either has none (widths saturate at
   /// INT_MAX instead of overflowing).
   void add(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-#if defined(__GNUC__)
     if (a.is_small() && b.is_small()) {
       int width = add_width(a.m_bit_width, b.m_bit_width);
       std::int64_t x = a.small_value(), y = b.small_value(), sum;
-      if (__builtin_add_overflow(x, y, &sum))
+      if (morva_add_overflow_i64(x, y, &sum))
         set_overflowed_value(static_cast<std::uint64_t>(sum), x < 0);
       else
         set_small_value(sum);
       m_bit_width = width;
       return;
     }
-#endif
-    add_slow(a, b);
+    if (a.is_pair() && b.is_pair())
+      add_pairs(a, b);
+    else
+      add_slow(a, b);
   }
   /// this = a - b; no declared width.
   void subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-#if defined(__GNUC__)
     if (a.is_small() && b.is_small()) {
       std::int64_t x = a.small_value(), y = b.small_value(), difference;
-      if (__builtin_sub_overflow(x, y, &difference))
+      if (morva_sub_overflow_i64(x, y, &difference))
         set_overflowed_value(static_cast<std::uint64_t>(difference), x < 0);
       else
         set_small_value(difference);
       m_bit_width = -1;
       return;
     }
-#endif
-    subtract_slow(a, b);
+    if (a.is_pair() && b.is_pair())
+      subtract_pairs(a, b);
+    else
+      subtract_slow(a, b);
   }
   /// this = a * b; width: the sum of the widths (saturating at the int range), or -1 when
   /// either has none.
   void multiply(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-#if defined(MORVA_BIG_INT_WIDE)
     if (a.is_small() && b.is_small()) {
       int width = multiply_width(a.m_bit_width, b.m_bit_width);
-      set_wide_value(static_cast<MORVA_BIG_INT_WIDE>(a.small_value()) * b.small_value());
+      std::uint64_t high;
+      std::uint64_t low = morva_mul_i64(a.small_value(), b.small_value(), &high);
+      set_wide_value(low, high);
       m_bit_width = width;
       return;
     }
-#endif
-    multiply_slow(a, b);
+    if (a.is_pair() && b.is_pair())
+      multiply_pairs(a, b);
+    else
+      multiply_slow(a, b);
   }
   /// this = a / b truncated toward zero, with a's width; false (nothing changes) when b is 0.
   bool divide(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
@@ -323,21 +332,13 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// Doubles the value; the width is unchanged.
-  void shift_left() {
-    shift_left(1u);
-  }
+  void shift_left() { shift_left(1u); }
   /// Halves the value, rounding toward minus infinity; the width is unchanged.
-  void shift_right() {
-    shift_right(1u);
-  }
+  void shift_right() { shift_right(1u); }
   /// Shifts left by `n` bits; the width is unchanged.
-  void shift_left(unsigned int n) {
-    shift_left_bits(n);
-  }
+  void shift_left(unsigned int n) { shift_left_bits(n); }
   /// Shifts right by `n` bits; the width is unchanged.
-  void shift_right(unsigned int n) {
-    shift_right_bits(n);
-  }
+  void shift_right(unsigned int n) { shift_right_bits(n); }
   /// this = a shifted left by `n` bits, with a's width.
   void shift_left(const MORVA_BIG_INT& a, unsigned int n);
   /// this = a shifted right by `n` bits, with a's width.
@@ -388,6 +389,11 @@ public:
 
 private:
   using WORD = std::uint32_t;
+  // Five words take no more room than four beside the other members, and hold every sum and
+  // product of two 64-bit magnitudes.
+  static constexpr std::size_t LOCAL_WORDS = 5;
+  // Numbers of up to this many words take the tight paths over one pair of 64-bit limbs.
+  static constexpr std::ptrdiff_t PAIR_WORDS = 4;
 
   // Widths of sums and products; a width beyond the int range saturates at its end.
   static int saturated_width(std::int64_t width) {
@@ -402,9 +408,7 @@ private:
   }
 
   // One or two words: the value fits a signed 64-bit integer.
-  bool is_small() const {
-    return m_number_array_end - m_number_array_begin <= 2;
-  }
+  bool is_small() const { return m_number_array_end - m_number_array_begin <= 2; }
   std::int64_t small_value() const {
     if (m_number_array_end - m_number_array_begin == 1)
       return static_cast<std::int32_t>(m_number_array_begin[0]);
@@ -426,16 +430,13 @@ private:
     words[1] = static_cast<WORD>(low >> 32);
     words[2] = negative ? ~WORD(0) : WORD(0);
   }
-#if defined(MORVA_BIG_INT_WIDE)
-  // Stores `value` in normal form (one to four words).
-  void set_wide_value(MORVA_BIG_INT_WIDE value) {
-    if (value == static_cast<std::int64_t>(value)) {
-      set_small_value(static_cast<std::int64_t>(value));
+  // Stores the two's-complement 128-bit value (high, low) in normal form (one to four words).
+  void set_wide_value(std::uint64_t low, std::uint64_t high) {
+    if (high == static_cast<std::uint64_t>(static_cast<std::int64_t>(low) >> 63)) {
+      set_small_value(static_cast<std::int64_t>(low));
       return;
     }
     // Three words when the top word is the sign extension of the third, else four.
-    std::uint64_t low = static_cast<std::uint64_t>(value);
-    std::uint64_t high = static_cast<std::uint64_t>(static_cast<unsigned __int128>(value) >> 64);
     WORD third = static_cast<WORD>(high), top = static_cast<WORD>(high >> 32);
     bool three = top == ((third >> 31) ? ~WORD(0) : WORD(0));
     WORD* words = set_word_count_discarding(three ? 3 : 4);
@@ -445,19 +446,20 @@ private:
     if (!three)
       words[3] = top;
   }
-#endif
-  // Sets the word count to n without keeping the words and returns them. Shrinking only
-  // moves the end; growing goes to the local words (n <= 2) or an exact heap array.
+  // The words the current storage can hold.
+  std::size_t capacity() const {
+    return m_number_array_begin == m_local_array ? LOCAL_WORDS : m_allocated_count;
+  }
+  // Sets the word count to n without keeping the words and returns them. Within the capacity
+  // only the end moves; beyond it the words go to an exact heap array.
   WORD* set_word_count_discarding(std::size_t n) {
-    if (n <= get_array_size()) {
+    if (n <= capacity()) {
       m_number_array_end = m_number_array_begin + n;
       return m_number_array_begin;
     }
     return grow_discarding(n);
   }
-  WORD sign_word() const {
-    return is_negative() ? ~WORD(0) : WORD(0);
-  }
+  WORD sign_word() const { return is_negative() ? ~WORD(0) : WORD(0); }
   // Three-way comparison with a value that fits 64 bits.
   int compare_small(std::int64_t other) const {
     if (!is_small())
@@ -479,12 +481,20 @@ private:
   MORVA_BIG_INT_LOCAL void set_magnitude(const std::uint64_t* limbs, std::size_t count,
                                          bool negative);
   MORVA_BIG_INT_LOCAL int find_significant_bits() const;
-  MORVA_BIG_INT_LOCAL void set_normal_words(const WORD* words, std::size_t n);
+  template <std::size_t COUNT>
+  MORVA_BIG_INT_LOCAL void set_signed_limbs(const std::uint64_t (&limbs)[COUNT]);
+  MORVA_BIG_INT_LOCAL void set_pair_sum(std::uint64_t low, std::uint64_t high, bool overflow,
+                                        std::uint64_t sign);
   MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
 
   // Out-of-line paths.
   int compare(const MORVA_BIG_INT& other) const;
   int compare_wide(std::int64_t other) const;
+  // The tight paths of numbers of up to four words (two limbs).
+  bool is_pair() const { return m_number_array_end - m_number_array_begin <= PAIR_WORDS; }
+  void add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
+  void subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
+  void multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void add_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   MORVA_BIG_INT_LOCAL void add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
@@ -509,8 +519,8 @@ private:
   MORVA_BIG_INT_LOCAL void read_digits(const std::string& text, RADIX radix, int width);
 
   int m_bit_width;
-  WORD m_local_array[2];
+  WORD m_local_array[LOCAL_WORDS];
   WORD* m_number_array_begin;
   WORD* m_number_array_end;
-  WORD* m_allocated_array;
+  std::size_t m_allocated_count;
 };

@@ -3,6 +3,7 @@
 #include "morva_big_int.h"
 
 #include "morva_big_int_kernels.h"
+#include "morva_big_int_store.h"
 #include "morva_internal_error.h"
 
 MORVA_UNIT_REGISTRATION()
@@ -23,13 +24,9 @@ inline void store_pair(WORD* p, std::uint64_t value) {
   std::memcpy(p, &value, sizeof value);
 }
 
-// x + y + carry (carry 0 or 1) over 64 bits: stores the sum, returns the carry out. A
-// 128-bit sum keeps the carry in registers (the intrinsic's output pointer makes the
-// compiler go through memory).
+// x + y + carry (carry 0 or 1) over 64 bits: stores the sum, returns the carry out.
 inline unsigned add_carry(std::uint64_t x, std::uint64_t y, unsigned carry, std::uint64_t* sum) {
-  unsigned __int128 total = static_cast<unsigned __int128>(x) + y + carry;
-  *sum = static_cast<std::uint64_t>(total);
-  return static_cast<unsigned>(total >> 64);
+  return morva_add_carry_u64(x, y, carry, sum);
 }
 
 // Word counts from which a run of additions takes the kernels' carry chain.
@@ -117,6 +114,15 @@ inline void negate_limbs(std::uint64_t* limbs, std::size_t count) {
     carry = add_carry(~limbs[i], 0, carry, &limbs[i]);
 }
 
+// The magnitude of a two's-complement pair, as an unsigned 128-bit pair.
+inline MORVA_LIMB_PAIR magnitude_of(MORVA_LIMB_PAIR value) {
+  if (static_cast<std::int64_t>(value.m_high) >= 0)
+    return value;
+  unsigned carry = add_carry(~value.m_low, 0, 1, &value.m_low);
+  add_carry(~value.m_high, 0, carry, &value.m_high);
+  return value;
+}
+
 // Three-way comparison of two's-complement word arrays, each sign-extended to the longer.
 int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) {
   bool a_negative = (a[na - 1] >> 31) != 0, b_negative = (b[nb - 1] >> 31) != 0;
@@ -175,21 +181,23 @@ void MORVA_BIG_INT::copy_words(const MORVA_BIG_INT& other) {
 }
 
 MORVA_BIG_INT::WORD* MORVA_BIG_INT::grow_discarding(std::size_t n) {
-  WORD* words = n <= 2 ? m_local_array : new WORD[n];
+  WORD* words = result_words(n);
   commit_result(words, n);
   return words;
 }
 
 MORVA_BIG_INT::WORD* MORVA_BIG_INT::result_words(std::size_t n) {
-  if (n <= get_array_size())
+  if (n <= capacity())
     return m_number_array_begin;
-  return n <= 2 ? m_local_array : new WORD[n];
+  return new WORD[n];
 }
 
 void MORVA_BIG_INT::commit_result(WORD* words, std::size_t n) {
+  // New storage comes from result_words, exactly n words long.
   if (words != m_number_array_begin) {
-    delete[] m_allocated_array;
-    m_allocated_array = words == m_local_array ? nullptr : words;
+    if (m_number_array_begin != m_local_array)
+      delete[] m_number_array_begin;
+    m_allocated_count = n;
   }
   m_number_array_begin = words;
   m_number_array_end = words + n;
@@ -216,10 +224,9 @@ void MORVA_BIG_INT::resize_and_zero(std::size_t n) {
 
 void MORVA_BIG_INT::push_back(WORD word) {
   std::size_t array_size = get_array_size();
-  MORVA_ASSERT(array_size > 0);
-  if (array_size == 1 && m_number_array_begin == m_local_array) {
-    m_local_array[1] = word;
-    m_number_array_end = m_local_array + 2;
+  MORVA_BIG_INT_ASSERT(array_size > 0);
+  if (array_size < capacity()) {
+    *m_number_array_end++ = word;
     return;
   }
   WORD* words = new WORD[array_size + 1];
@@ -303,13 +310,13 @@ void MORVA_BIG_INT::set_magnitude(const std::uint64_t* limbs, std::size_t count,
 }
 
 int MORVA_BIG_INT::find_significant_bits() const {
-  MORVA_ASSERT(is_positive() && !is_zero());
+  MORVA_BIG_INT_ASSERT(is_positive() && !is_zero());
   std::ptrdiff_t msb_index = m_number_array_end - m_number_array_begin;
   while (msb_index > 0 && m_number_array_begin[msb_index - 1] == 0)
     --msb_index;
-  MORVA_ASSERT(msb_index > 0);
+  MORVA_BIG_INT_ASSERT(msb_index > 0);
   return static_cast<int>(32 * (msb_index - 1) + 32 -
-                          __builtin_clz(m_number_array_begin[msb_index - 1]));
+                          morva_clz_u32(m_number_array_begin[msb_index - 1]));
 }
 
 //------------------------------------------------------------------------------------------
@@ -344,6 +351,14 @@ int MORVA_BIG_INT::get_bit_range() const {
 }
 
 int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
+  if (is_pair() && other.is_pair()) {
+    MORVA_LIMB_PAIR x = morva_load_pair(m_number_array_begin, get_array_size());
+    MORVA_LIMB_PAIR y = morva_load_pair(other.m_number_array_begin, other.get_array_size());
+    // Without branches on the outcome, which is as random as the operands.
+    std::int64_t xh = static_cast<std::int64_t>(x.m_high), yh = static_cast<std::int64_t>(y.m_high);
+    int high = (xh > yh) - (xh < yh), low = (x.m_low > y.m_low) - (x.m_low < y.m_low);
+    return high != 0 ? high : low;
+  }
   return compare_words(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                        other.get_array_size());
 }
@@ -377,7 +392,7 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
   std::size_t na = a.get_array_size(), nb = b.get_array_size();
   WORD a_sign = a.sign_word(), b_sign = subtract ? WORD(~b.sign_word()) : b.sign_word();
   std::size_t n = na > nb ? na : nb, common = na < nb ? na : nb;
-  std::size_t room = get_array_size() > n ? n + 1 : n;
+  std::size_t room = capacity() > n ? n + 1 : n;
   WORD* words = result_words(room);
   WORD_RUN run = subtract ? add_word_runs<true>(words, a_words, b_words, common, 1)
                           : add_word_runs<false>(words, a_words, b_words, common, 0);
@@ -406,13 +421,47 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
     auto_resize();
 }
 
-void MORVA_BIG_INT::set_normal_words(const WORD* words, std::size_t n) {
-  while (n > 1 && words[n - 1] == ((words[n - 2] >> 31) ? ~WORD(0) : WORD(0)))
-    --n;
-  // A plain loop: n is small, and a copy call's set-up would cost more than the words.
-  WORD* target = set_word_count_discarding(n);
-  for (std::size_t i = 0; i < n; ++i)
-    target[i] = words[i];
+namespace {
+
+// x + y + carry over two limbs; true when the 128-bit sum overflowed, that is when both
+// operands have one sign and the sum the other: the exact sign is then the operands'.
+inline bool add_limb_pairs(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y, unsigned carry,
+                           MORVA_LIMB_PAIR* sum) {
+  carry = add_carry(x.m_low, y.m_low, carry, &sum->m_low);
+  add_carry(x.m_high, y.m_high, carry, &sum->m_high);
+  return ((x.m_high ^ sum->m_high) & (y.m_high ^ sum->m_high)) >> 63 != 0;
+}
+
+} // namespace
+
+void MORVA_BIG_INT::set_pair_sum(std::uint64_t low, std::uint64_t high, bool overflow,
+                                 std::uint64_t sign) {
+  if (!overflow) {
+    set_wide_value(low, high);
+    return;
+  }
+  std::uint64_t limbs[3] = {low, high, sign};
+  set_signed_limbs(limbs);
+}
+
+void MORVA_BIG_INT::add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  int width = add_width(a.m_bit_width, b.m_bit_width);
+  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
+  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
+  bool overflow = add_limb_pairs(x, y, 0, &sum);
+  set_pair_sum(sum.m_low, sum.m_high, overflow, morva_limb_sign(x.m_high));
+  m_bit_width = width;
+}
+
+void MORVA_BIG_INT::subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // x - y = x + ~y + 1.
+  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
+  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
+  y.m_low = ~y.m_low;
+  y.m_high = ~y.m_high;
+  bool overflow = add_limb_pairs(x, y, 1, &sum);
+  set_pair_sum(sum.m_low, sum.m_high, overflow, morva_limb_sign(x.m_high));
+  m_bit_width = -1;
 }
 
 void MORVA_BIG_INT::increment() {
@@ -438,10 +487,13 @@ void MORVA_BIG_INT::negate(const MORVA_BIG_INT& a) {
 }
 
 void MORVA_BIG_INT::abs(const MORVA_BIG_INT& a) {
-  if (a.is_negative())
+  if (a.is_negative()) {
     negate(a);
-  else
-    assign(a);
+    return;
+  }
+  // Like every arithmetic result in normal form, though a itself may carry redundant words.
+  assign(a);
+  auto_resize();
 }
 
 //------------------------------------------------------------------------------------------
@@ -470,11 +522,40 @@ void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b
   m_bit_width = width;
 }
 
+void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // The product of the two 128-bit magnitudes (at most 2^254) in four limbs, then its sign.
+  int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
+  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size());
+  bool negative = static_cast<std::int64_t>(x.m_high ^ y.m_high) < 0;
+  x = magnitude_of(x);
+  y = magnitude_of(y);
+  std::uint64_t product[4];
+  product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
+  product[2] = product[3] = 0;
+  if ((x.m_high | y.m_high) != 0) {
+    std::uint64_t high;
+    std::uint64_t low = morva_mul_u64(x.m_low, y.m_high, &high);
+    product[2] = high + add_carry(product[1], low, 0, &product[1]);
+    low = morva_mul_u64(x.m_high, y.m_low, &high);
+    unsigned carry = add_carry(product[1], low, 0, &product[1]);
+    product[3] = add_carry(product[2], high, carry, &product[2]);
+    low = morva_mul_u64(x.m_high, y.m_high, &high);
+    carry = add_carry(product[2], low, 0, &product[2]);
+    product[3] += high + carry;
+  }
+  // Negating zero leaves zero: a zero product has no sign.
+  if (negative)
+    negate_limbs(product, 4);
+  set_signed_limbs(product);
+  m_bit_width = width;
+}
+
 bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   std::size_t na = a.get_array_size(), nb = b.get_array_size();
   if (na > SHORT_WORDS || nb > SHORT_WORDS)
     return false;
-  // The product of the magnitudes, schoolbook over fixed limb counts, then its sign.
+  // The product of the magnitudes, schoolbook, then its sign.
   std::uint64_t x[SHORT_LIMBS], y[SHORT_LIMBS], product[2 * SHORT_LIMBS] = {};
   load_short_limbs(x, a.m_number_array_begin, na);
   load_short_limbs(y, b.m_number_array_begin, nb);
@@ -483,30 +564,24 @@ bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
     negate_limbs(x, SHORT_LIMBS);
   if (b.is_negative())
     negate_limbs(y, SHORT_LIMBS);
-  std::uint64_t any = 0;
-  // Fully unrolled, so that the product stays in registers.
-#pragma GCC unroll 4
-  for (std::size_t i = 0; i < SHORT_LIMBS; ++i) {
+  // Over the limbs the magnitudes use: a 65-bit operand takes two rows, not four.
+  std::size_t nx = morva_limbs_trimmed(x, SHORT_LIMBS), ny = morva_limbs_trimmed(y, SHORT_LIMBS);
+  for (std::size_t i = 0; i < nx; ++i) {
     std::uint64_t carry = 0;
-#pragma GCC unroll 4
-    for (std::size_t j = 0; j < SHORT_LIMBS; ++j) {
-      unsigned __int128 term = static_cast<unsigned __int128>(x[i]) * y[j] + product[i + j] + carry;
-      product[i + j] = static_cast<std::uint64_t>(term);
-      carry = static_cast<std::uint64_t>(term >> 64);
+    for (std::size_t j = 0; j < ny; ++j) {
+      std::uint64_t high;
+      std::uint64_t low = morva_mul_u64(x[i], y[j], &high);
+      high += add_carry(low, carry, 0, &low);
+      high += add_carry(low, product[i + j], 0, &product[i + j]);
+      carry = high;
     }
-    product[i + SHORT_LIMBS] = carry;
+    product[i + ny] = carry;
   }
-  for (std::size_t i = 0; i < 2 * SHORT_LIMBS; ++i)
-    any |= product[i];
-  // A zero product has no sign; any other fits below the top word's sign.
-  negative = negative && any != 0;
+  // The magnitudes are at most 2^255, so the product fits below the top limb's sign bit;
+  // negating zero leaves zero.
   if (negative)
     negate_limbs(product, 2 * SHORT_LIMBS);
-  WORD words[2 * SHORT_WORDS + 1];
-  for (std::size_t i = 0; i < 2 * SHORT_LIMBS; ++i)
-    store_pair(words + 2 * i, product[i]);
-  words[2 * SHORT_WORDS] = negative ? ~WORD(0) : WORD(0);
-  set_normal_words(words, 2 * SHORT_WORDS + 1);
+  set_signed_limbs(product);
   return true;
 }
 
@@ -567,12 +642,12 @@ void MORVA_BIG_INT::exponentiate(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b)
 }
 
 void MORVA_BIG_INT::log2(const MORVA_BIG_INT& operand) {
-  MORVA_ASSERT(!operand.is_zero() && operand.is_positive());
+  MORVA_BIG_INT_ASSERT(!operand.is_zero() && operand.is_positive());
   std::ptrdiff_t index = operand.m_number_array_end - operand.m_number_array_begin - 1;
   while (index >= 0 && operand.m_number_array_begin[index] == 0)
     --index;
-  MORVA_ASSERT(index >= 0);
-  int position = 31 - __builtin_clz(operand.m_number_array_begin[index]);
+  MORVA_BIG_INT_ASSERT(index >= 0);
+  int position = 31 - morva_clz_u32(operand.m_number_array_begin[index]);
   set_small_value(32 * static_cast<std::int64_t>(index) + position);
   m_bit_width = -1;
 }

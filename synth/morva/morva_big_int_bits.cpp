@@ -1,6 +1,9 @@
 // MORVA_BIG_INT: bitwise operations, shifts, bit and part selection, concatenation.
 #include "morva_big_int.h"
 
+#include "morva_big_int_kernels.h"
+#include "morva_big_int_store.h"
+
 #include "morva_internal_error.h"
 
 #include <climits>
@@ -161,7 +164,7 @@ void MORVA_BIG_INT::shift_right(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n) 
 }
 
 std::uint64_t MORVA_BIG_INT::shift_count(const MORVA_BIG_INT& n) {
-  MORVA_ASSERT(n.is_positive());
+  MORVA_BIG_INT_ASSERT(n.is_positive());
   // Counts beyond 64 bits saturate: a right shift gives the sign, a left shift of a non-zero
   // value could not be stored anyway.
   for (std::size_t i = 2; i < n.get_array_size(); ++i)
@@ -177,21 +180,14 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     return;
   }
   std::size_t na = a.get_array_size();
-#if defined(MORVA_BIG_INT_WIDE)
-  if (na <= 2 && n < 64) {
-    // At most 127 bits: computed in a register.
-    unsigned __int128 value =
-        static_cast<unsigned __int128>(static_cast<MORVA_BIG_INT_WIDE>(a.small_value()));
-    set_wide_value(static_cast<MORVA_BIG_INT_WIDE>(value << n));
+  if (a.is_pair() && n < 64) {
+    // At most 191 bits: three limbs in registers.
+    MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, na);
+    std::uint64_t limbs[3] = {x.m_low << n, (x.m_high << n) | (x.m_low >> (64 - n)),
+                              (morva_limb_sign(x.m_high) << n) | (x.m_high >> (64 - n))};
+    set_signed_limbs(limbs);
     return;
   }
-#else
-  if (na == 1 && n < 32) {
-    std::int64_t value = static_cast<std::int32_t>(a.m_number_array_begin[0]);
-    set_small_value(static_cast<std::int64_t>(static_cast<std::uint64_t>(value) << n));
-    return;
-  }
-#endif
   // A non-zero top word settles it without reading the rest.
   if (a.back() == 0 && a.is_zero()) {
     set_small_value(0);
@@ -209,7 +205,8 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
   WORD above = bits == 0 ? extension : (extension << bits) | (source[na - 1] >> (32 - bits));
   bool keep_above = above != ((shifted_top >> 31) ? ~WORD(0) : WORD(0));
   std::size_t total = na + word_shift + (keep_above ? 1 : 0);
-  // The result has more words than a, so when this number is a the words go to new storage.
+  // When this number is a and its capacity holds the result, the words move up in place:
+  // shift_words_up and memmove work from the top down, and the zeros below come last.
   WORD* words = result_words(total);
   WORD* target = words + word_shift;
   if (bits == 0)
@@ -230,6 +227,23 @@ void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
   std::size_t na = a.get_array_size();
   if (na <= 2) {
     set_small_value(a.small_value() >> (n < 63 ? n : 63));
+    return;
+  }
+  if (a.is_pair()) {
+    // An arithmetic shift of the 128-bit value; from 128 bits on only the sign is left.
+    MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, na);
+    MORVA_LIMB sign = morva_limb_sign(x.m_high);
+    std::uint64_t limbs[2];
+    if (n >= 64) {
+      limbs[0] = n >= 128
+                     ? sign
+                     : static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> (n - 64));
+      limbs[1] = sign;
+    } else {
+      limbs[0] = (x.m_low >> n) | (x.m_high << (64 - n));
+      limbs[1] = static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> n);
+    }
+    set_signed_limbs(limbs);
     return;
   }
   WORD extension = a.sign_word();

@@ -3,7 +3,7 @@
 
 #include "morva_internal_error.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(MORVA_BIG_INT_NATIVE)
 #include <cpuid.h>
 #include <x86intrin.h>
 #define MORVA_LIMBS_X86_64 1
@@ -184,7 +184,16 @@ void mul_karatsuba(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std:
   else
     morva_limbs_add(mid, mid, 2 * h + 1, t, 2 * h);
   MORVA_LIMB carry = morva_limbs_add(r + m, r + m, m + 2 * h, mid, 2 * h + 1);
-  MORVA_ASSERT(carry == 0);
+  MORVA_BIG_INT_ASSERT(carry == 0);
+}
+
+// r (2n limbs) = a * b, both n limbs: Toom-3 for the longest, else Karatsuba with `scratch`.
+void mul_balanced(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n,
+                  MORVA_LIMB* scratch) {
+  if (n >= MORVA_TOOM3_THRESHOLD)
+    morva_limbs_mul_toom3(r, a, b, n);
+  else
+    mul_karatsuba(r, a, b, n, scratch);
 }
 
 // r (na + nb limbs) = a * b for na > nb >= KARATSUBA_THRESHOLD: a is cut into pieces of nb
@@ -194,10 +203,10 @@ void mul_unbalanced(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MO
   MORVA_LIMB_BUFFER scratch(karatsuba_scratch(nb) + 2 * nb);
   MORVA_LIMB* piece = scratch.get();
   MORVA_LIMB* kernel_scratch = piece + 2 * nb;
-  mul_karatsuba(r, a, b, nb, kernel_scratch);
+  mul_balanced(r, a, b, nb, kernel_scratch);
   std::size_t offset = nb;
   for (; offset + nb <= na; offset += nb) {
-    mul_karatsuba(piece, a + offset, b, nb, kernel_scratch);
+    mul_balanced(piece, a + offset, b, nb, kernel_scratch);
     MORVA_LIMB carry = morva_limbs_add_n(r + offset, r + offset, piece, nb);
     std::memcpy(r + offset + nb, piece + nb, nb * sizeof(MORVA_LIMB));
     morva_limbs_add(r + offset + nb, r + offset + nb, nb, &carry, 1);
@@ -323,9 +332,10 @@ MORVA_LIMB morva_limbs_mul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, 
   }
 #endif
   for (; i < n; ++i) {
-    MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + carry;
-    r[i] = static_cast<MORVA_LIMB>(t);
-    carry = static_cast<MORVA_LIMB>(t >> 64);
+    MORVA_LIMB high;
+    MORVA_LIMB low = morva_limb_mul(a[i], m, &high);
+    high += morva_limb_add_carry(low, carry, 0, &r[i]);
+    carry = high;
   }
   return carry;
 }
@@ -340,9 +350,11 @@ MORVA_LIMB morva_limbs_addmul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t 
   }
 #endif
   for (; i < n; ++i) {
-    MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + r[i] + carry;
-    r[i] = static_cast<MORVA_LIMB>(t);
-    carry = static_cast<MORVA_LIMB>(t >> 64);
+    MORVA_LIMB high;
+    MORVA_LIMB low = morva_limb_mul(a[i], m, &high);
+    high += morva_limb_add_carry(low, carry, 0, &low);
+    high += morva_limb_add_carry(low, r[i], 0, &r[i]);
+    carry = high;
   }
   return carry;
 }
@@ -357,9 +369,10 @@ MORVA_LIMB morva_limbs_submul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t 
   }
 #endif
   for (; i < n; ++i) {
-    MORVA_DOUBLE_LIMB t = static_cast<MORVA_DOUBLE_LIMB>(a[i]) * m + carry;
-    MORVA_LIMB low = static_cast<MORVA_LIMB>(t);
-    carry = static_cast<MORVA_LIMB>(t >> 64) + (r[i] < low);
+    MORVA_LIMB high;
+    MORVA_LIMB low = morva_limb_mul(a[i], m, &high);
+    high += morva_limb_add_carry(low, carry, 0, &low);
+    carry = high + (r[i] < low);
     r[i] -= low;
   }
   return carry;
@@ -369,6 +382,8 @@ void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const M
                      std::size_t nb) {
   if (nb < KARATSUBA_THRESHOLD) {
     mul_basecase(r, a, na, b, nb);
+  } else if (na == nb && na >= MORVA_TOOM3_THRESHOLD) {
+    morva_limbs_mul_toom3(r, a, b, na);
   } else if (na == nb) {
     MORVA_LIMB_BUFFER scratch(karatsuba_scratch(na));
     mul_karatsuba(r, a, b, na, scratch.get());
@@ -393,8 +408,8 @@ void morva_limbs_rshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int s
 
 MORVA_LIMB morva_limb_reciprocal(MORVA_LIMB d) {
   // (2^128 - 1) - 2^64 d = (~d) 2^64 + (2^64 - 1).
-  MORVA_DOUBLE_LIMB numerator = (static_cast<MORVA_DOUBLE_LIMB>(~d) << 64) | ~MORVA_LIMB(0);
-  return static_cast<MORVA_LIMB>(numerator / d);
+  MORVA_LIMB remainder;
+  return morva_div_u128_u64(~d, ~MORVA_LIMB(0), d, &remainder);
 }
 
 MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB d) {
@@ -445,8 +460,9 @@ void divrem_schoolbook(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::s
       qhat = morva_limb_divide_preinv(u2, u1, d1, v, &rhat);
     }
     while (!rhat_overflow) {
-      MORVA_DOUBLE_LIMB product = static_cast<MORVA_DOUBLE_LIMB>(qhat) * d0;
-      if (product <= ((static_cast<MORVA_DOUBLE_LIMB>(rhat) << 64) | u0))
+      MORVA_LIMB product_high;
+      MORVA_LIMB product_low = morva_limb_mul(qhat, d0, &product_high);
+      if (product_high < rhat || (product_high == rhat && product_low <= u0))
         break;
       --qhat;
       rhat += d1;

@@ -13,58 +13,115 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "msg/msg_internal_error.h"
+
+#include "morva_big_int_arith.h"
+
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 using MORVA_LIMB = std::uint64_t;
 
-#if defined(__SIZEOF_INT128__)
-using MORVA_DOUBLE_LIMB = unsigned __int128;
-#else
-#error "MORVA_BIG_INT needs a 128-bit integer type"
-#endif
-
 /// The full 128-bit product of two limbs: returns the low limb, stores the high one.
 inline MORVA_LIMB morva_limb_mul(MORVA_LIMB a, MORVA_LIMB b, MORVA_LIMB* high) {
-  MORVA_DOUBLE_LIMB product = static_cast<MORVA_DOUBLE_LIMB>(a) * b;
-  *high = static_cast<MORVA_LIMB>(product >> 64);
-  return static_cast<MORVA_LIMB>(product);
+  return morva_mul_u64(a, b, high);
 }
 
-/// x + y + carry (carry 0 or 1): stores the sum limb, returns the carry out.
+/// x + y + carry (carry 0 or 1): stores the sum limb, returns the carry out. In the limb
+/// loops the x86-64 intrinsic keeps the carry in the flag from one limb to the next.
 inline MORVA_LIMB morva_limb_add_carry(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB carry,
                                        MORVA_LIMB* sum) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
   unsigned long long total;
   MORVA_LIMB out = _addcarry_u64(static_cast<unsigned char>(carry), x, y, &total);
   *sum = total;
   return out;
 #else
-  MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) + y + carry;
-  *sum = static_cast<MORVA_LIMB>(total);
-  return static_cast<MORVA_LIMB>(total >> 64);
+  return morva_add_carry_u64(x, y, static_cast<unsigned>(carry), sum);
 #endif
 }
 
 /// x - y - borrow (borrow 0 or 1): stores the difference limb, returns the borrow out.
 inline MORVA_LIMB morva_limb_sub_borrow(MORVA_LIMB x, MORVA_LIMB y, MORVA_LIMB borrow,
                                         MORVA_LIMB* difference) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
   unsigned long long total;
   MORVA_LIMB out = _subborrow_u64(static_cast<unsigned char>(borrow), x, y, &total);
   *difference = total;
   return out;
 #else
-  MORVA_DOUBLE_LIMB total = static_cast<MORVA_DOUBLE_LIMB>(x) - y - borrow;
-  *difference = static_cast<MORVA_LIMB>(total);
-  return static_cast<MORVA_LIMB>(total >> 64) & 1;
+  return morva_sub_borrow_u64(x, y, static_cast<unsigned>(borrow), difference);
 #endif
 }
 
 /// The number of leading zero bits of a non-zero limb.
 inline int morva_limb_clz(MORVA_LIMB x) {
-  return __builtin_clzll(x);
+  return morva_clz_u64(x);
+}
+
+/// Reports the internal error `text` as the unit morva_big_int, whichever of its source files
+/// finds it: the big integer's files are one unit to the caller.
+#define MORVA_BIG_INT_ERROR(text)                                                                  \
+  MSG_INTERNAL_ERROR::report((text), "MORVA", "morva_big_int.cpp", __LINE__)
+
+/// Checks `condition`; when it fails, reports its own text as an internal error of the unit
+/// morva_big_int.
+#define MORVA_BIG_INT_ASSERT(condition)                                                            \
+  do {                                                                                             \
+    if (!(condition))                                                                              \
+      MORVA_BIG_INT_ERROR(#condition);                                                             \
+  } while (0)
+
+/// A two's-complement 128-bit value as two limbs.
+struct MORVA_LIMB_PAIR {
+  MORVA_LIMB m_low;
+  MORVA_LIMB m_high;
+};
+
+/// The arithmetic sign extension of a limb: all ones when its top bit is set, else zero.
+inline MORVA_LIMB morva_limb_sign(MORVA_LIMB x) {
+  return static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x) >> 63);
+}
+
+/// The value of n (1 to 4) 32-bit words, word 0 least significant, the top
+/// word's bit 31 the sign.
+inline MORVA_LIMB_PAIR morva_load_pair(const std::uint32_t* words, std::size_t n) {
+  MORVA_LIMB_PAIR value;
+  if (n == 1) {
+    value.m_low =
+        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[0])));
+    value.m_high = morva_limb_sign(value.m_low);
+    return value;
+  }
+  std::memcpy(&value.m_low, words, sizeof value.m_low);
+  if (n == 2)
+    value.m_high = morva_limb_sign(value.m_low);
+  else if (n == 3)
+    value.m_high =
+        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[2])));
+  else
+    std::memcpy(&value.m_high, words + 2, sizeof value.m_high);
+  return value;
+}
+
+/// The number of 32-bit words of the two's-complement limbs (count >= 1, the top limb's top
+/// bit the sign) in normal form: up to the highest bit that differs from the sign, plus the
+/// sign. Found without branches on the limbs, whose sizes are as random as the operands.
+inline std::size_t morva_normal_words(const MORVA_LIMB* limbs, std::size_t count) {
+  // The highest limb that differs from the sign, picked without branches; one count of
+  // leading zeros on it.
+  MORVA_LIMB sign = morva_limb_sign(limbs[count - 1]);
+  MORVA_LIMB top = 0;
+  std::size_t index = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    MORVA_LIMB x = limbs[k] ^ sign;
+    bool differs = x != 0;
+    top = differs ? x : top;
+    index = differs ? k : index;
+  }
+  std::size_t bits = 64 * index + 64 - static_cast<std::size_t>(morva_limb_clz(top | 1));
+  return (top != 0 ? bits : 0) / 32 + 1;
 }
 
 /// A limb array that lives on the stack when it is short and on the heap otherwise.
@@ -130,6 +187,14 @@ MORVA_LIMB morva_limbs_submul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t 
 void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
                      std::size_t nb);
 
+/// From this many limbs on, square products split in three (Toom-3) instead of two
+/// (Karatsuba).
+constexpr std::size_t MORVA_TOOM3_THRESHOLD = 240;
+
+/// r (2n limbs) = a * b, both n >= MORVA_TOOM3_THRESHOLD limbs, by Toom-3; r overlaps neither
+/// input.
+void morva_limbs_mul_toom3(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n);
+
 /// r = a << shift (0 < shift < 64) over n limbs; returns the bits shifted out. r may be a.
 MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
 /// r = a >> shift (0 < shift < 64) over n limbs; r may be a.
@@ -142,10 +207,12 @@ MORVA_LIMB morva_limb_reciprocal(MORVA_LIMB d);
 /// quotient and stores the remainder.
 inline MORVA_LIMB morva_limb_divide_preinv(MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB d, MORVA_LIMB v,
                                            MORVA_LIMB* remainder) {
-  MORVA_DOUBLE_LIMB p =
-      static_cast<MORVA_DOUBLE_LIMB>(v) * u1 + ((static_cast<MORVA_DOUBLE_LIMB>(u1) << 64) | u0);
-  MORVA_LIMB q1 = static_cast<MORVA_LIMB>(p >> 64) + 1;
-  MORVA_LIMB q0 = static_cast<MORVA_LIMB>(p);
+  // (q1, q0) = v * u1 + (u1, u0), plus one on q1.
+  MORVA_LIMB product_high;
+  MORVA_LIMB product_low = morva_limb_mul(v, u1, &product_high);
+  MORVA_LIMB q0;
+  MORVA_LIMB carry = morva_limb_add_carry(product_low, u0, 0, &q0);
+  MORVA_LIMB q1 = product_high + u1 + carry + 1;
   MORVA_LIMB r = u0 - q1 * d;
   if (r > q0) {
     --q1;

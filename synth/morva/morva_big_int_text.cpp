@@ -62,7 +62,7 @@ public:
       m_powers.reserve(MAX_LEVELS);
       m_powers.push_back({TEN_TO_CHUNK});
     }
-    MORVA_ASSERT(i < MAX_LEVELS);
+    MORVA_BIG_INT_ASSERT(i < MAX_LEVELS);
     while (m_powers.size() <= i) {
       const std::vector<MORVA_LIMB>& last = m_powers.back();
       std::vector<MORVA_LIMB> square(2 * last.size());
@@ -138,7 +138,7 @@ void print_chunked(MORVA_LIMB* x, std::size_t n, char* end, std::size_t width) {
     n = morva_limbs_trimmed(x, n);
     for (int k = 0; k < CHUNK_DIGITS && p > first; ++k) {
       MORVA_LIMB decimal_digit = chunk % 10;
-      MORVA_ASSERT(decimal_digit <= 9);
+      MORVA_BIG_INT_ASSERT(decimal_digit <= 9);
       *--p = static_cast<char>('0' + decimal_digit);
       chunk /= 10;
     }
@@ -251,7 +251,7 @@ bool MORVA_BIG_INT::convert_from_decimal(const std::string& text) {
 //------------------------------------------------------------------------------------------
 
 void MORVA_BIG_INT::convert_to_string(std::string* output, RADIX radix, int width) const {
-  MORVA_ASSERT(output != NULL);
+  MORVA_BIG_INT_ASSERT(output != NULL);
   if (radix == RADIX_DECIMAL) {
     convert_to_decimal(output);
     return;
@@ -289,7 +289,7 @@ void MORVA_BIG_INT::convert_to_string(std::string* output, RADIX radix, int widt
 }
 
 void MORVA_BIG_INT::convert_to_decimal(std::string* output) const {
-  MORVA_ASSERT(output != NULL);
+  MORVA_BIG_INT_ASSERT(output != NULL);
   MORVA_LIMB_BUFFER magnitude((get_array_size() + 1) / 2);
   std::size_t n = magnitude_limbs(magnitude.get());
   if (n <= 1) {
@@ -300,7 +300,7 @@ void MORVA_BIG_INT::convert_to_decimal(std::string* output) const {
     MORVA_LIMB value = n == 0 ? 0 : magnitude[0];
     do {
       MORVA_LIMB decimal_digit = value % 10;
-      MORVA_ASSERT(decimal_digit <= 9);
+      MORVA_BIG_INT_ASSERT(decimal_digit <= 9);
       *--p = static_cast<char>('0' + decimal_digit);
       value /= 10;
     } while (value != 0);

@@ -65,7 +65,7 @@ TEST_F(BigIntGmpTest, AdditionSubtractionAndNegation) {
     if (va < 0)
       EXPECT_TRUE(is_normal(r, -va, -1));
     else
-      EXPECT_TRUE(has_words(r, va, a.get_array_size(), a.get_bit_width()));
+      EXPECT_TRUE(is_normal(r, va, a.get_bit_width()));
     r = a;
     r.increment();
     EXPECT_TRUE(is_normal(r, va + 1, a.get_bit_width()));
@@ -386,6 +386,31 @@ TEST_F(BigIntGmpTest, LongDivisionsSplitRecursively) {
     EXPECT_TRUE(is_normal(q, quotient, -1)) << "round " << round;
     EXPECT_TRUE(r.modulus(a, b));
     EXPECT_TRUE(is_normal(r, remainder, -1)) << "round " << round;
+  }
+}
+
+TEST_F(BigIntGmpTest, LongProductsSplitInThree) {
+  // Operands from 12,000 to 200,000 bits take the three-way split, recursively at the upper
+  // end; equal and unequal lengths, both signs, and runs of equal bits that carry far.
+  ORACLE_OPERANDS operands(17);
+  for (int round = 0; round < 40 && !HasFailure(); ++round) {
+    std::size_t bits = 12000 + operands.below(round < 36 ? 40000 : 200000);
+    mpz_class va = operands.value(bits);
+    mpz_class vb = operands.value(operands.below(3) == 0 ? bits : bits / 2 + operands.below(bits));
+    if (operands.below(4) == 0)
+      vb = va;
+    MORVA_BIG_INT a = oracle_make(va, oracle_normal_words(va), -1);
+    MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
+    MORVA_BIG_INT r;
+    r.multiply(a, b);
+    EXPECT_TRUE(is_normal(r, va * vb, -1)) << "round " << round << ", " << bits << " bits";
+  }
+  // All-ones operands: every evaluation and interpolation step carries through all limbs.
+  for (std::size_t bits : {15360u, 15361u, 46080u, 100000u}) {
+    mpz_class ones = oracle_power_of_two(bits) - 1;
+    MORVA_BIG_INT a = oracle_make(ones, oracle_normal_words(ones), -1), r;
+    r.multiply(a, a);
+    EXPECT_TRUE(is_normal(r, ones * ones, -1)) << bits << " bits";
   }
 }
 

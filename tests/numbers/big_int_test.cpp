@@ -138,6 +138,21 @@ TEST_F(BigIntTest, ArithmeticWidths) {
   EXPECT_EQ(r.get_bit_width(), -1);
 }
 
+TEST_F(BigIntTest, AbsoluteValueOfRedundantWordsIsInNormalForm) {
+  // Text keeps the word count of its digits; the absolute value, like all arithmetic, drops
+  // the redundant top words.
+  BIG padded("000000000000007B", BIG::RADIX_HEX, 0), r;
+  ASSERT_EQ(padded.get_array_size(), 3u);
+  r.abs(padded);
+  int out = 0;
+  EXPECT_TRUE(r.cast_to_int(&out));
+  EXPECT_EQ(out, 123);
+  EXPECT_EQ(shape(r), "123/1");
+  BIG negative_padded = words_of("FFFFFFFFFFFFFFFFFFFFFF85", 3);
+  r.abs(negative_padded);
+  EXPECT_EQ(shape(r), "123/1");
+}
+
 TEST_F(BigIntTest, ProductsAreExact) {
   struct CASE {
     const char *a, *b, *product;
@@ -449,6 +464,24 @@ TEST_F(BigIntTest, BrokenPreconditionsAreInternalErrors) {
   EXPECT_INTERNAL_ERROR(r.log2(BIG(-4)), "!operand.is_zero() && operand.is_positive()");
   EXPECT_INTERNAL_ERROR(x.convert_to_decimal(no_output), "output != NULL");
   EXPECT_INTERNAL_ERROR(x.convert_to_string(no_output, BIG::RADIX_HEX), "output != NULL");
+}
+
+TEST_F(BigIntTest, InternalErrorsNameTheUnitWhicheverFileFindsThem) {
+  BIG x(5), r;
+  std::string* no_output = nullptr;
+  MSG_INTERNAL_ERROR::HANDLER previous = MSG_INTERNAL_ERROR::throw_on_report();
+  auto source_of = [](auto statement) -> std::string {
+    try {
+      statement();
+    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+      return e.source;
+    }
+    return "no internal error";
+  };
+  EXPECT_EQ(source_of([&] { r.log2(BIG(0)); }), "morva_big_int.cpp");
+  EXPECT_EQ(source_of([&] { x.shift_left(BIG(-1)); }), "morva_big_int.cpp");
+  EXPECT_EQ(source_of([&] { x.convert_to_decimal(no_output); }), "morva_big_int.cpp");
+  MSG_INTERNAL_ERROR::set_handler(previous);
 }
 
 } // namespace
