@@ -378,9 +378,11 @@ protected:
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }
 
+  // Writes `name` (given with '/') in the test's folder; its path as the system writes it.
   std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(m_dir / name, std::ios::binary) << text;
-    return (m_dir / name).string();
+    std::filesystem::path path = m_dir / std::filesystem::path(name).make_preferred();
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
   }
 
   std::filesystem::path m_dir;
