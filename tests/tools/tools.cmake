@@ -150,9 +150,15 @@ morva_attr_program_test(version ARGS --version EXIT 0 REGEX "^morva-attr [0-9]+\
 
 # Inputs that are no source are refused unread, naming the input; output that cannot be
 # written is an error.
-morva_attr_program_test(device_input ARGS /dev/zero EXIT 2 EMPTY)
+# The device named is the target system's: Windows' NUL gives nothing, Linux' /dev/zero never
+# ends; standard input is opened by the test itself.
+set(device /dev/zero)
+if(WIN32)
+  set(device NUL)
+endif()
+morva_attr_program_test(device_input ARGS ${device} EXIT 2 EMPTY)
 morva_attr_program_test(device_stdin ARGS - STDIN_PATH /dev/zero EXIT 2 REGEX "^0 attributes checked")
-morva_attr_program_test(device_settings ARGS --settings /dev/zero good.v EXIT 2 EMPTY)
+morva_attr_program_test(device_settings ARGS --settings ${device} good.v EXIT 2 EMPTY)
 morva_attr_program_test(directory_settings ARGS --settings ${MORVA_ATTR_PROGRAM_DIR}/fixtures good.v
                         EXIT 2 EMPTY)
 morva_attr_program_test(over_size_limit ARGS --max-size 10 good.v EXIT 2 EMPTY)
