@@ -414,6 +414,31 @@ TEST_F(VerilogInclude, IsFoundBesideTheFileThenInIncludeFolders) {
   EXPECT_TRUE(noted(without, "include file \"attrs.vh\" not found")) << all_notes(without);
 }
 
+// An include named from the root is read from there; on Windows also with a drive and
+// backslashes, and a relative one with backslashes beside the including file.
+TEST_F(VerilogInclude, RootedAndSystemSpelledNamesAreFound) {
+  write("inc/a.vh", "`define CELL_A sub_a\n");
+  std::filesystem::create_directories(m_dir / "rtl" / "sub");
+  write("rtl/sub/b.vh", "`define CELL_B sub_b\n");
+  std::string a = (m_dir / "inc" / "a.vh").string();
+#ifdef _WIN32
+  std::string b = "sub\\b.vh";
+#else
+  std::string b = "sub/b.vh";
+#endif
+  std::string top = "`include \"" + a + "\"\n`include \"" + b +
+                    "\"\nmodule top;\n"
+                    "  (* tovari_attribute = \"-name X\" *) `CELL_A u1 ();\n"
+                    "  (* tovari_attribute = \"-name Y\" *) `CELL_B u2 ();\n"
+                    "endmodule\n";
+  std::string path = write("rtl/top.v", top);
+  MORVA_ATTR_SCAN scan = morva_attr_read_verilog(path, top, {});
+  ASSERT_EQ(scan.sites.size(), 2u) << all_notes(scan);
+  EXPECT_EQ(scan.sites[0].module_type, "sub_a");
+  EXPECT_EQ(scan.sites[1].module_type, "sub_b");
+  EXPECT_TRUE(scan.notes.empty()) << all_notes(scan);
+}
+
 TEST_F(VerilogInclude, AttributesInIncludedFilesAreFoundThere) {
   std::string header = "(* tovari_attribute = \"-name X\" *)\nmodule in_header; endmodule\n";
   write("rtl/part.svh", header);
