@@ -77,6 +77,12 @@ morva_attr_program_test(directive_faults WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
 morva_attr_program_test(include_not_found WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
                         ARGS rtl/top.v EXIT 0
                         REGEX "rtl/top.v:3:1: warning: include file \"attrs.vh\" not found\n")
+# A command file as written on Windows, in a folder of its own: its names are taken from
+# there and joined with Windows' separator.
+if(WIN32)
+  morva_attr_program_test(windows_command_file WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                          ARGS -f rtl\\windows.f EXIT 0 EXPECT windows_command_file.out)
+endif()
 
 # The same preprocessed files read by Yosys: every attribute's module, cell and text agree.
 find_program(MORVA_YOSYS yosys)
