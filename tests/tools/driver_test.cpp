@@ -4,6 +4,7 @@
 // catalogues, and that huge or hostile texts come back as messages.
 //------------------------------------------------------------------------------
 #include "morva_attr_driver.h"
+#include "test_device.h"
 
 #include "morva_test_support.h"
 
@@ -156,8 +157,9 @@ TEST_F(MorvaAttrRun, SettingsFileThatIsNoFileIsRefusedUnread) {
   std::string directory = std::filesystem::temp_directory_path().string();
   EXPECT_EQ(run({"--settings", directory, "-e", "X = 1"}), MORVA_ATTR_EXIT_USAGE);
   EXPECT_EQ(m_err.str(), "morva-attr: " + directory + ": is a directory\n");
-  EXPECT_EQ(run({"--settings", "/dev/zero", "-e", "X = 1"}), MORVA_ATTR_EXIT_USAGE);
-  EXPECT_EQ(m_err.str(), "morva-attr: /dev/zero: is not a regular file or a pipe\n");
+  EXPECT_EQ(run({"--settings", MORVA_TEST_DEVICE, "-e", "X = 1"}), MORVA_ATTR_EXIT_USAGE);
+  EXPECT_EQ(m_err.str(),
+            "morva-attr: " + MORVA_TEST_DEVICE + ": is not a regular file or a pipe\n");
   EXPECT_EQ(m_out.str(), "");
 }
 

@@ -3,12 +3,14 @@
 // Reading inputs: whole files, faults that name the input, standard input as one text.
 //------------------------------------------------------------------------------
 #include "morva_attr_input.h"
+#include "test_device.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -109,16 +111,22 @@ namespace {
 
 TEST_F(InputFiles, DevicesSocketsAndOversizedFilesAreRefusedUnread) {
   std::string big = write("big.v", std::string(100, 'x'));
-  std::string link = (m_dir / "zero.v").string();
-  std::filesystem::create_symlink("/dev/zero", link);
-  struct {
+  struct CASE {
     std::string path;
     std::string fault;
-  } cases[] = {
-      {"/dev/zero", "/dev/zero: is not a regular file or a pipe"},
-      {link, link + ": is not a regular file or a pipe"},
+  };
+  std::vector<CASE> cases = {
+      {MORVA_TEST_DEVICE, MORVA_TEST_DEVICE + ": is not a regular file or a pipe"},
       {big, big + ": is larger than the size limit of 99 bytes (see --max-size)"},
   };
+#ifdef _WIN32
+  // The device in its full spelling; symbolic links need a privilege there.
+  cases.push_back({"\\\\.\\NUL", "\\\\.\\NUL: is not a regular file or a pipe"});
+#else
+  std::string link = (m_dir / "zero.v").string();
+  std::filesystem::create_symlink("/dev/zero", link);
+  cases.push_back({link, link + ": is not a regular file or a pipe"});
+#endif
   for (const auto& row : cases) {
     EXPECT_EQ(morva_attr_check_file(row.path, 99).error, row.fault);
     EXPECT_EQ(morva_attr_read_file(row.path, 99).error, row.fault);
@@ -142,9 +150,11 @@ TEST(StandardInput, EndlessOrHugeInputStopsAtTheLimit) {
   std::istringstream in(std::string(5000, 'x'));
   MORVA_ATTR_INPUT_TEXT text = morva_attr_read_attribute_stream(in, "<stdin>", 4096);
   EXPECT_EQ(text.error, "<stdin>: is larger than the size limit of 4096 bytes (see --max-size)");
+#ifndef _WIN32 // Windows has no device that gives endless bytes
   std::ifstream zero("/dev/zero", std::ios::binary);
   EXPECT_EQ(morva_attr_read_attribute_stream(zero, "<stdin>").error,
             "<stdin>: is not text (it holds NUL bytes)");
+#endif
 }
 
 } // namespace

@@ -378,9 +378,11 @@ protected:
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }
 
+  // Writes `name` (given with '/') in the test's folder; its path as the system writes it.
   std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(m_dir / name, std::ios::binary) << text;
-    return (m_dir / name).string();
+    std::filesystem::path path = m_dir / std::filesystem::path(name).make_preferred();
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
   }
 
   std::filesystem::path m_dir;
@@ -410,6 +412,31 @@ TEST_F(VerilogInclude, IsFoundBesideTheFileThenInIncludeFolders) {
 
   MORVA_ATTR_SCAN without = morva_attr_read_verilog(path, top, {});
   EXPECT_TRUE(noted(without, "include file \"attrs.vh\" not found")) << all_notes(without);
+}
+
+// An include named from the root is read from there; on Windows also with a drive and
+// backslashes, and a relative one with backslashes beside the including file.
+TEST_F(VerilogInclude, RootedAndSystemSpelledNamesAreFound) {
+  write("inc/a.vh", "`define CELL_A sub_a\n");
+  std::filesystem::create_directories(m_dir / "rtl" / "sub");
+  write("rtl/sub/b.vh", "`define CELL_B sub_b\n");
+  std::string a = (m_dir / "inc" / "a.vh").string();
+#ifdef _WIN32
+  std::string b = "sub\\b.vh";
+#else
+  std::string b = "sub/b.vh";
+#endif
+  std::string top = "`include \"" + a + "\"\n`include \"" + b +
+                    "\"\nmodule top;\n"
+                    "  (* tovari_attribute = \"-name X\" *) `CELL_A u1 ();\n"
+                    "  (* tovari_attribute = \"-name Y\" *) `CELL_B u2 ();\n"
+                    "endmodule\n";
+  std::string path = write("rtl/top.v", top);
+  MORVA_ATTR_SCAN scan = morva_attr_read_verilog(path, top, {});
+  ASSERT_EQ(scan.sites.size(), 2u) << all_notes(scan);
+  EXPECT_EQ(scan.sites[0].module_type, "sub_a");
+  EXPECT_EQ(scan.sites[1].module_type, "sub_b");
+  EXPECT_TRUE(scan.notes.empty()) << all_notes(scan);
 }
 
 TEST_F(VerilogInclude, AttributesInIncludedFilesAreFoundThere) {

@@ -107,6 +107,16 @@ TEST(SarifUri, RelativeStaysRelativeAbsoluteBecomesFileUri) {
   EXPECT_EQ(morva_attr_sarif_uri("/home/x/a b.v"), "file:///home/x/a%20b.v");
   EXPECT_EQ(morva_attr_sarif_uri("<command line>"), "%3Ccommand%20line%3E");
   EXPECT_EQ(morva_attr_sarif_uri("caf\xc3\xa9#1.v"), "caf%C3%A9%231.v");
+#ifdef _WIN32
+  EXPECT_EQ(morva_attr_sarif_uri("rtl\\top.v"), "rtl/top.v");
+  EXPECT_EQ(morva_attr_sarif_uri("C:\\My Files\\a.v"), "file:///C:/My%20Files/a.v");
+  EXPECT_EQ(morva_attr_sarif_uri("c:/p/a.v"), "file:///c:/p/a.v");
+  EXPECT_EQ(morva_attr_sarif_uri("\\\\server\\share\\a.v"), "file://server/share/a.v");
+  EXPECT_EQ(morva_attr_sarif_uri("\\p\\a.v"), "file:///p/a.v");
+#else
+  EXPECT_EQ(morva_attr_sarif_uri("rtl\\top.v"), "rtl%5Ctop.v");
+  EXPECT_EQ(morva_attr_sarif_uri("C:x.v"), "C%3Ax.v");
+#endif
 }
 
 } // namespace

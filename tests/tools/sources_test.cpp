@@ -15,6 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the tool puts between a folder and a name it takes from that folder.
+#ifdef _WIN32
+const std::string SEP = "\\";
+#else
+const std::string SEP = "/";
+#endif
+
 MORVA_ATTR_COMMAND_LINE parse(const std::vector<std::string>& args) {
   return morva_attr_parse_command_line(args);
 }
@@ -87,7 +94,10 @@ protected:
     return path.string();
   }
 
-  std::string at(const std::string& name) const { return (m_dir / name).string(); }
+  // `name` (written with '/') in the test's folder, as the system writes it.
+  std::string at(const std::string& name) const {
+    return (m_dir / fs::path(name).make_preferred()).string();
+  }
 
   fs::path m_dir;
 };
@@ -104,17 +114,38 @@ TEST_F(CommandFiles, OptionsAndSourcesAreReadRelativeToTheFile) {
   MORVA_ATTR_COMMAND_LINE line = parse({"-f", top, "last.v"});
   ASSERT_EQ(line.error, "");
   std::string proj = at("proj");
-  std::vector<std::string> dirs = {proj + "/inc", "/abs/inc", proj + "/lib"};
+  std::vector<std::string> dirs = {proj + SEP + "inc", "/abs/inc", proj + SEP + "lib"};
   EXPECT_EQ(line.options.preprocess.include_dirs, dirs);
   ASSERT_EQ(line.options.preprocess.defines.size(), 2u);
   EXPECT_EQ(line.options.preprocess.defines[1].first, "W");
-  std::vector<std::string> files = {
-      proj + "/rtl/a.v", proj + "/rtl/b.sv", proj + "/rtl/with blank.v",
-      proj + "/rtl/c.v", "/abs/d.v",         "last.v"};
+  std::vector<std::string> files = {proj + SEP + "rtl/a.v",
+                                    proj + SEP + "rtl/b.sv",
+                                    proj + SEP + "rtl/with blank.v",
+                                    proj + SEP + "rtl/c.v",
+                                    "/abs/d.v",
+                                    "last.v"};
   EXPECT_EQ(file_inputs(line.options), files);
   ASSERT_EQ(line.options.inputs.size(), 7u);
   EXPECT_EQ(line.options.inputs[3].kind, MORVA_ATTR_INPUT::KIND::TEXT);
   EXPECT_EQ(line.options.inputs[3].value, "KEEP_HIERARCHY=on");
+}
+
+// Windows names in a command file: backslashes separate folders there, and names with a
+// drive or a leading separator are not taken from the file's folder.
+TEST_F(CommandFiles, WindowsNamesAreKeptAsWritten) {
+#ifndef _WIN32
+  GTEST_SKIP() << "backslashes separate folders on Windows only";
+#endif
+  std::string file = write("proj/win.f", "C:\\lib\\a.v \\abs\\d.v rtl\\b.v \"C:\\My Files\\c.v\"\n"
+                                         "+incdir+inc\\sub -ID:\\inc\n");
+  MORVA_ATTR_COMMAND_LINE line = parse({"-f", file});
+  ASSERT_EQ(line.error, "");
+  std::string proj = at("proj");
+  std::vector<std::string> files = {"C:\\lib\\a.v", "\\abs\\d.v", proj + "\\rtl\\b.v",
+                                    "C:\\My Files\\c.v"};
+  EXPECT_EQ(file_inputs(line.options), files);
+  std::vector<std::string> dirs = {proj + "\\inc\\sub", "D:\\inc"};
+  EXPECT_EQ(line.options.preprocess.include_dirs, dirs);
 }
 
 TEST_F(CommandFiles, QuotesAndBackslashesKeepStringMacroValues) {
@@ -146,9 +177,13 @@ TEST_F(CommandFiles, FolderStandsForItsSourcesInAStableOrder) {
   write("rtl/inc/more.VH", "");
   write("rtl/notes.txt", "");
   write("rtl/z/deep/y.VL", "");
+  write("rtl/aB.v", "");
+  write("rtl/a/x.v", "");
   MORVA_ATTR_COMMAND_LINE line = parse({at("rtl")});
   ASSERT_EQ(line.error, "");
-  std::vector<std::string> want = {at("rtl/a.vhd"), at("rtl/b.v"), at("rtl/z/deep/y.VL")};
+  // '/' before letters, whatever separator the system writes.
+  std::vector<std::string> want = {at("rtl/a.vhd"), at("rtl/a/x.v"), at("rtl/aB.v"), at("rtl/b.v"),
+                                   at("rtl/z/deep/y.VL")};
   EXPECT_EQ(file_inputs(line.options), want);
   EXPECT_EQ(morva_attr_sources_in_folder(at("rtl")), want);
 }
@@ -159,6 +194,10 @@ TEST_F(CommandFiles, FolderWithoutSourcesIsAFault) {
 }
 
 TEST_F(CommandFiles, LinkLoopEndsTheSearch) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links on Windows need a privilege most users lack, and the C++ "
+                  "library of mingw-w64 does not make them";
+#endif
   write("rtl/a.v", "");
   fs::create_directory_symlink(m_dir / "rtl", m_dir / "rtl" / "loop");
   std::vector<std::string> want = {at("rtl/a.v")};

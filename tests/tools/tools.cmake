@@ -6,7 +6,9 @@ endif()
 target_link_libraries(${MORVA_TEST_TARGET} PRIVATE morva_attr_core nlohmann_json::nlohmann_json)
 
 # Tests that run the built program on the fixtures of program/fixtures and compare its
-# standard output with program/expected (MORVA_UPDATE_EXPECTED=1 rewrites those files).
+# standard output with program/expected (MORVA_UPDATE_EXPECTED=1 rewrites those files). A
+# Windows build compares with program/expected/windows/NAME where that file is given: the
+# names the program puts together itself there read with Windows' separator ("rtl\top.v").
 set(MORVA_ATTR_PROGRAM_DIR ${CMAKE_CURRENT_LIST_DIR}/program)
 
 function(morva_attr_program_test name)
@@ -18,7 +20,11 @@ function(morva_attr_program_test name)
   set(defines -DPROGRAM=$<TARGET_FILE:morva-attr> -DWORK_DIR=${T_WORK_DIR} "-DARGS=${joined}"
               -DEXPECT_EXIT=${T_EXIT} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
   if(T_EXPECT)
-    list(APPEND defines -DEXPECT_FILE=${MORVA_ATTR_PROGRAM_DIR}/expected/${T_EXPECT})
+    set(expect_file ${MORVA_ATTR_PROGRAM_DIR}/expected/${T_EXPECT})
+    if(WIN32 AND EXISTS ${MORVA_ATTR_PROGRAM_DIR}/expected/windows/${T_EXPECT})
+      set(expect_file ${MORVA_ATTR_PROGRAM_DIR}/expected/windows/${T_EXPECT})
+    endif()
+    list(APPEND defines -DEXPECT_FILE=${expect_file})
   endif()
   if(T_REGEX)
     list(APPEND defines "-DEXPECT_REGEX=${T_REGEX}")
@@ -71,6 +77,12 @@ morva_attr_program_test(directive_faults WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
 morva_attr_program_test(include_not_found WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
                         ARGS rtl/top.v EXIT 0
                         REGEX "rtl/top.v:3:1: warning: include file \"attrs.vh\" not found\n")
+# A command file as written on Windows, in a folder of its own: its names are taken from
+# there and joined with Windows' separator.
+if(WIN32)
+  morva_attr_program_test(windows_command_file WORK_DIR ${MORVA_ATTR_PREPROCESSED_DIR}
+                          ARGS -f rtl\\windows.f EXIT 0 EXPECT windows_command_file.out)
+endif()
 
 # The same preprocessed files read by Yosys: every attribute's module, cell and text agree.
 find_program(MORVA_YOSYS yosys)
@@ -80,6 +92,7 @@ if(MORVA_YOSYS)
       string(MAKE_C_IDENTIFIER "${file}${options}" name)
       add_test(NAME tools.morva_attr.yosys.${name}
                COMMAND ${CMAKE_COMMAND} -DYOSYS=${MORVA_YOSYS} -DPROGRAM=$<TARGET_FILE:morva-attr>
+                       "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
                        -DWORK_DIR=${MORVA_ATTR_PREPROCESSED_DIR} -DFILE=${file}
                        "-DOPTIONS=${options}" -DOUT_DIR=${CMAKE_CURRENT_BINARY_DIR}/yosys_json
                        -DNAME=${name}
@@ -143,17 +156,25 @@ morva_attr_program_test(version ARGS --version EXIT 0 REGEX "^morva-attr [0-9]+\
 
 # Inputs that are no source are refused unread, naming the input; output that cannot be
 # written is an error.
-morva_attr_program_test(device_input ARGS /dev/zero EXIT 2 EMPTY)
+# The device named is the target system's: Windows' NUL gives nothing, Linux' /dev/zero never
+# ends; standard input is opened by the test itself.
+set(device /dev/zero)
+if(WIN32)
+  set(device NUL)
+endif()
+morva_attr_program_test(device_input ARGS ${device} EXIT 2 EMPTY)
 morva_attr_program_test(device_stdin ARGS - STDIN_PATH /dev/zero EXIT 2 REGEX "^0 attributes checked")
-morva_attr_program_test(device_settings ARGS --settings /dev/zero good.v EXIT 2 EMPTY)
+morva_attr_program_test(device_settings ARGS --settings ${device} good.v EXIT 2 EMPTY)
 morva_attr_program_test(directory_settings ARGS --settings ${MORVA_ATTR_PROGRAM_DIR}/fixtures good.v
                         EXIT 2 EMPTY)
 morva_attr_program_test(over_size_limit ARGS --max-size 10 good.v EXIT 2 EMPTY)
 morva_attr_program_test(bad_switch_value ARGS --cfg x=on=off good.v EXIT 2 EMPTY)
 morva_attr_program_test(unknown_switch ARGS --cfg no_such_switch=on good.v EXIT 0
                         REGEX "^good.v:1:24: accepted: OPTIMIZATION_GOAL = SPEED")
+# A Windows build's program writes to the same full device through its emulator.
 add_test(NAME tools.morva_attr.full_disk
-         COMMAND sh -c "\"$1\" good.v > /dev/full; test $? -eq 2" sh $<TARGET_FILE:morva-attr>
+         COMMAND sh -c "\"$@\" good.v > /dev/full; test $? -eq 2" sh
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:morva-attr>
          WORKING_DIRECTORY ${MORVA_ATTR_PROGRAM_DIR}/fixtures)
 set_tests_properties(tools.morva_attr.full_disk PROPERTIES LABELS tools)
 
@@ -172,7 +193,7 @@ morva_attr_program_test(list_unknown_setting ARGS --list-settings NO_SUCH EXIT 2
 # SARIF standard's validator.
 add_test(NAME tools.morva_attr.sarif_valid
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
-                 -DWORK_DIR=${PROJECT_SOURCE_DIR}
+                 "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -DWORK_DIR=${PROJECT_SOURCE_DIR}
                  "-DARGS=examples/attributes/counter.v|examples/attributes/uart.vhd|tests/tools/program/fixtures/notes.v|tests/tools/program/fixtures/labels.vhd|tests/tools/program/fixtures/entity_instance.v|-e|-name FAST_MODES on|-e|-name RAM_STYLE M9K"
                  -DTOOL_DIR=${PROJECT_BINARY_DIR}/sarif-tool
                  -DLOG=${CMAKE_CURRENT_BINARY_DIR}/morva_attr.sarif
@@ -184,8 +205,10 @@ set_tests_properties(tools.morva_attr.sarif_valid PROPERTIES LABELS tools SKIP_R
 # program's own size plus a few MB whatever the number of labels. For the 100 MB source the
 # limit is twice the file plus what the reader holds for every attribute of one file until
 # it is checked (about 400 bytes each, a million attributes); the report itself holds
-# nothing that grows. Sanitizer builds reserve address space of their own and are left out.
-if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ)
+# nothing that grows. Sanitizer builds reserve address space of their own and are left out;
+# so is Windows, which has no address-space limit of this kind (under Wine the limit would
+# fall on Wine itself).
+if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ AND NOT WIN32)
   add_test(NAME tools.morva_attr.peak_memory
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
                    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/morva_attr_peak_memory

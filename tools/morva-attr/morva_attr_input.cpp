@@ -10,9 +10,38 @@
 #include <fstream>
 #include <iostream>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether `path` names a character device. On Windows the device names (NUL, CON, COM1,
+// and "nul.v" too: a device name with any extension is the device) are unknown to the C
+// runtime's file status, so the opened handle is asked, with no access asked for, so that
+// nothing is read. Elsewhere the file status tells devices apart.
+bool is_character_device([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+  HANDLE handle =
+      CreateFileW(fs::path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return false;
+  bool device = GetFileType(handle) == FILE_TYPE_CHAR;
+  CloseHandle(handle);
+  return device;
+#else
+  return false;
+#endif
+}
 
 MORVA_ATTR_INPUT_TEXT fault(const std::string& name, const std::string& what) {
   MORVA_ATTR_INPUT_TEXT result;
@@ -65,6 +94,8 @@ MORVA_ATTR_INPUT_TEXT outcome_of(READ_OUTCOME outcome, const std::string& name,
 } // namespace
 
 MORVA_ATTR_INPUT_TEXT morva_attr_check_file(const std::string& path, std::uint64_t max_size) {
+  if (is_character_device(path))
+    return fault(path, "is not a regular file or a pipe");
   std::error_code code;
   fs::file_status status = fs::status(path, code);
   if (code)

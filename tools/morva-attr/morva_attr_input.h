@@ -21,8 +21,9 @@ struct MORVA_ATTR_INPUT_TEXT {
 
 /// Checks, without reading it, that `path` can be an input: it exists, is a regular file
 /// or a pipe (after symbolic links), and a regular file is at most `max_size` bytes.
-/// Devices such as /dev/zero, directories and sockets are refused, since reading them
-/// would never end or means nothing. `ok` false with the fault in `error`.
+/// Devices such as /dev/zero (on Windows NUL, CON, COM1), directories and sockets are
+/// refused, since reading them would never end or means nothing. `ok` false with the fault in
+/// `error`.
 MORVA_ATTR_INPUT_TEXT morva_attr_check_file(const std::string& path, std::uint64_t max_size);
 
 /// Reads file `path` whole after morva_attr_check_file. A read error, more than `max_size`

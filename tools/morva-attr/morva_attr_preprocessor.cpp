@@ -10,6 +10,7 @@
 #include "morva_attr_condition.h"
 #include "morva_attr_input.h"
 #include "morva_attr_macro.h"
+#include "morva_attr_paths.h"
 #include "morva_attr_verilog_chars.h"
 
 #include <algorithm>
@@ -83,11 +84,6 @@ const std::unordered_set<std::string_view>& bare_directives() {
   return names;
 }
 
-std::string folder_of(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // An open `ifdef: whether the text around it is enabled, whether a branch was taken and
 // whether the current branch is.
 struct CONDITIONAL {
@@ -118,7 +114,7 @@ public:
     define_from_command_line();
     m_result.output.text.reserve(source.size() + source.size() / 8);
     std::uint32_t index = m_result.map.add_file(file, source);
-    read_file(index, folder_of(file));
+    read_file(index, morva_attr_folder_of(file));
   }
 
 private:
@@ -509,7 +505,7 @@ private:
     if (over_budget(in, at, size, "\"" + name + "\" is not read"))
       return;
     ++m_include_depth;
-    read_file(*index, folder_of(path));
+    read_file(*index, morva_attr_folder_of(path));
     --m_include_depth;
   }
 
@@ -564,12 +560,12 @@ private:
     auto found = [&code](const std::string& path) {
       return std::filesystem::is_regular_file(path, code);
     };
-    if (!name.empty() && name[0] == '/')
+    if (morva_attr_is_rooted_path(name))
       return found(name) ? name : std::string();
     if (found(folder + name))
       return folder + name;
     for (const std::string& dir : m_options.include_dirs) {
-      std::string path = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+      std::string path = morva_attr_join_path(dir, name);
       if (found(path))
         return path;
     }

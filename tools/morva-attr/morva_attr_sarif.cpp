@@ -4,6 +4,7 @@
 #include "morva_attr_sarif.h"
 
 #include "morva_attr_json_out.h"
+#include "morva_attr_paths.h"
 
 #include "morva_msgs.h"
 
@@ -227,10 +228,19 @@ int morva_attr_utf16_column(std::string_view line, int byte_column) {
 
 std::string morva_attr_sarif_uri(const std::string& path) {
   static const char* const HEX = "0123456789ABCDEF";
-  std::string out = !path.empty() && path[0] == '/' ? "file://" : "";
-  for (char c : path) {
-    unsigned char byte = static_cast<unsigned char>(c == '\\' ? '/' : c);
-    if (unreserved(byte)) {
+  std::string out;
+  std::size_t start = 0;
+  if (morva_attr_is_rooted_path(path)) {
+    bool drive = !morva_attr_is_path_separator(path[0]); // "C:" (rooted on Windows only)
+    bool server = !drive && path.size() > 1 && morva_attr_is_path_separator(path[1]);
+    out = drive ? "file:///" + path.substr(0, 2) : server ? "file:" : "file://";
+    start = drive ? 2 : 0;
+  }
+  for (std::size_t i = start; i < path.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(path[i]);
+    if (morva_attr_is_path_separator(path[i])) {
+      out += '/';
+    } else if (unreserved(byte) && byte != '/') {
       out += static_cast<char>(byte);
     } else {
       out += '%';

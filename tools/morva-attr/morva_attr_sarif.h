@@ -25,4 +25,6 @@ int morva_attr_utf16_column(std::string_view line, int byte_column);
 
 /// `path` as a SARIF artifact URI: relative paths stay relative ("/" separated, bytes
 /// outside the URI's unreserved set percent-encoded), absolute ones become "file://" URIs.
+/// Only the system's separators become "/" (a '\' in a Linux name is a character of it);
+/// Windows names with a drive read "file:///C:/..." and server names "file://server/...".
 std::string morva_attr_sarif_uri(const std::string& path);

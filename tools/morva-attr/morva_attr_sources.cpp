@@ -4,6 +4,7 @@
 #include "morva_attr_sources.h"
 
 #include "morva_attr_input.h"
+#include "morva_attr_paths.h"
 #include "morva_attr_source_reader.h"
 
 #include <algorithm>
@@ -13,8 +14,20 @@
 
 namespace {
 
+// Whether the backslash before `next` takes it as it is. On Windows a backslash is also
+// the folder separator ("C:\rtl\top.v", "\\server\share"), so there it escapes only a
+// quote and a blank; elsewhere it escapes any character.
+bool escapes(char next) {
+#ifdef _WIN32
+  return next == '"' || next == ' ' || next == '\t';
+#else
+  (void)next;
+  return true;
+#endif
+}
+
 // Splits a command file into its arguments. A backslash takes the next character as it
-// is, in quotes too ("\"" for a quote in a quoted argument).
+// is (see escapes()), in quotes too ("\"" for a quote in a quoted argument).
 std::vector<std::string> split_command_file(const std::string& text) {
   std::vector<std::string> words;
   std::size_t i = 0;
@@ -31,12 +44,12 @@ std::vector<std::string> split_command_file(const std::string& text) {
         if (text[i] == '"') {
           ++i;
           while (i < text.size() && text[i] != '"') {
-            if (text[i] == '\\' && i + 1 < text.size())
+            if (text[i] == '\\' && i + 1 < text.size() && escapes(text[i + 1]))
               ++i;
             word += text[i++];
           }
           i = std::min(i + 1, text.size());
-        } else if (text[i] == '\\' && i + 1 < text.size()) {
+        } else if (text[i] == '\\' && i + 1 < text.size() && escapes(text[i + 1])) {
           word += text[i + 1];
           i += 2;
         } else {
@@ -47,13 +60,6 @@ std::vector<std::string> split_command_file(const std::string& text) {
     }
   }
   return words;
-}
-
-// `path` taken from `folder` unless it is absolute (or there is no folder).
-std::string rebase(const std::string& folder, const std::string& path) {
-  if (folder.empty() || path.empty() || path[0] == '/')
-    return path;
-  return folder + "/" + path;
 }
 
 // "+incdir+A+B" with A and B taken from `folder`.
@@ -67,7 +73,7 @@ std::string rebase_incdir(const std::string& folder, const std::string& option) 
     if (end > at) {
       if (result.size() > prefix.size())
         result += '+';
-      result += rebase(folder, option.substr(at, end - at));
+      result += morva_attr_join_path(folder, option.substr(at, end - at));
     }
     at = end + 1;
   }
@@ -106,17 +112,17 @@ private:
       const std::string& arg = args[i];
       bool has_next = i + 1 < args.size();
       if (options_ended) {
-        m_result.args.push_back(rebase(folder, arg));
+        m_result.args.push_back(morva_attr_join_path(folder, arg));
       } else if (arg == "--") {
         options_ended = true;
         m_result.args.push_back(arg);
       } else if ((arg == "-f" || arg == "-F") && has_next) {
-        read_command_file(rebase(folder, args[++i]), depth + 1);
+        read_command_file(morva_attr_join_path(folder, args[++i]), depth + 1);
       } else if (arg == "-I" && has_next) {
         m_result.args.push_back(arg);
-        m_result.args.push_back(rebase(folder, args[++i]));
+        m_result.args.push_back(morva_attr_join_path(folder, args[++i]));
       } else if (arg.size() > 2 && arg.compare(0, 2, "-I") == 0) {
-        m_result.args.push_back("-I" + rebase(folder, arg.substr(2)));
+        m_result.args.push_back("-I" + morva_attr_join_path(folder, arg.substr(2)));
       } else if (arg.compare(0, 8, "+incdir+") == 0) {
         m_result.args.push_back(rebase_incdir(folder, arg));
       } else if (takes_plain_value(arg) && has_next) {
@@ -125,7 +131,7 @@ private:
       } else if (!arg.empty() && (arg[0] == '-' || arg[0] == '+')) {
         m_result.args.push_back(arg);
       } else {
-        m_result.args.push_back(rebase(folder, arg));
+        m_result.args.push_back(morva_attr_join_path(folder, arg));
       }
     }
   }
@@ -177,6 +183,6 @@ std::vector<std::string> morva_attr_sources_in_folder(const std::string& dir) {
         morva_attr_language_of(it->path().string()) != MORVA_HDL_LANGUAGE::UNKNOWN)
       sources.push_back(it->path().string());
   }
-  std::sort(sources.begin(), sources.end());
+  std::sort(sources.begin(), sources.end(), morva_attr_path_less);
   return sources;
 }

@@ -1,6 +1,7 @@
 # Reads one Verilog file with Yosys and with morva-attr and compares what each says about
 # every tovari_attribute: the module it is on or in, the cell (instance) it is on, its text.
 #   YOSYS, PROGRAM  the two programs
+#   EMULATOR        optional: what runs PROGRAM (a cross build's emulator)
 #   WORK_DIR        where both run
 #   FILE            the Verilog file
 #   OPTIONS         -D and -I options for both, separated by "|" (Yosys' own implicit
@@ -20,7 +21,7 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "yosys failed on ${FILE}:\n${yosys_output}${yosys_errors}")
 endif()
-execute_process(COMMAND ${PROGRAM} --json ${options} ${FILE}
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} --json ${options} ${FILE}
   WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE status OUTPUT_VARIABLE ours ERROR_VARIABLE our_errors)
 if(NOT status MATCHES "^[01]$")

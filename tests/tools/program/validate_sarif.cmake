@@ -3,6 +3,7 @@
 # under the build folder. Fails on any validator error; skips (status 77) only when npm is
 # not installed.
 #   PROGRAM    the program
+#   EMULATOR   optional: what runs the program (a cross build's emulator)
 #   WORK_DIR   where it runs
 #   ARGS       its inputs, separated by "|"
 #   TOOL_DIR   where the validator is installed
@@ -30,7 +31,7 @@ foreach(program ${programs})
 endforeach()
 
 string(REPLACE "|" ";" arguments "${ARGS}")
-execute_process(COMMAND ${PROGRAM} --format sarif ${arguments}
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} --format sarif ${arguments}
                 WORKING_DIRECTORY ${WORK_DIR} OUTPUT_FILE ${LOG} RESULT_VARIABLE status)
 if(NOT status EQUAL 1)
   message(FATAL_ERROR "morva-attr --format sarif ended with status ${status}, expected 1")
