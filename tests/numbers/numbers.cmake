@@ -1,3 +1,11 @@
+# Counting the big integer's allocations replaces operator new[] in the test program; a
+# Windows DLL keeps the runtime's own, so there the count would see nothing and that suite
+# is left out.
+if(WIN32)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/big_int_storage_test.cpp
+                              PROPERTIES HEADER_FILE_ONLY ON)
+endif()
+
 # The big-integer suites check MORVA_BIG_INT against GMP (C and C++ interfaces). Debian
 # ships no GMP for the Windows target, so there the GMP comparison suite is left out and
 # only the suite with fixed expected values runs.
