@@ -1,9 +1,15 @@
-# Counting the big integer's allocations replaces operator new[] in the test program; a
-# Windows DLL keeps the runtime's own, so there the count would see nothing and that suite
-# is left out.
-if(WIN32)
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/big_int_storage_test.cpp
-                              PROPERTIES HEADER_FILE_ONLY ON)
+# The big integer's heap traffic is counted by replacing the global operator new[] of the
+# whole program, so that test runs in a program of its own, labelled "replaces_allocator" so
+# that a stage bringing its own allocator (memcheck) leaves it out. On Windows a DLL keeps its
+# own binding of operator new[], so the count would see nothing there and the program is not
+# built.
+if(NOT WIN32)
+  add_executable(morva_tests_numbers_storage
+                 ${CMAKE_CURRENT_LIST_DIR}/storage/big_int_storage_test.cpp)
+  target_link_libraries(morva_tests_numbers_storage PRIVATE morva_test_support
+                        GTest::gmock_main morva_warnings)
+  gtest_discover_tests(morva_tests_numbers_storage DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS replaces_allocator)
 endif()
 
 # The big-integer suites check MORVA_BIG_INT against GMP (C and C++ interfaces). Debian

@@ -205,6 +205,16 @@ int list_settings(const MORVA_ATTR_OPTIONS& options, std::ostream& out, std::ost
   return output_written(out, err) ? MORVA_ATTR_EXIT_CLEAN : MORVA_ATTR_EXIT_USAGE;
 }
 
+// The process's end frees the checker (the library's state and every wrapper) at once, which
+// is much faster than tearing it down piece by piece: the program ends with _Exit, which
+// runs no static destructor. The checker is kept in a static so that it stays reachable (a
+// leak checker sees memory the process still holds, not a leak) and is still torn down
+// properly by a caller that returns from main instead.
+void leave_to_process_end(std::unique_ptr<MORVA_ATTR_CHECKER> checker) {
+  static std::unique_ptr<MORVA_ATTR_CHECKER> left;
+  left = std::move(checker);
+}
+
 int check_and_report(const MORVA_ATTR_OPTIONS& options, const MORVA_ATTR_RUN_ENDING& ending,
                      std::istream& in, std::ostream& out, std::ostream& err) {
   for (const auto& [name, on] : options.switches)
@@ -214,7 +224,7 @@ int check_and_report(const MORVA_ATTR_OPTIONS& options, const MORVA_ATTR_RUN_END
   STREAMING_RUN run(options, *checker, *writer, in, err);
   bool read_all = run.run();
   if (ending.process_ends)
-    checker.release(); // the process's end frees it all at once
+    leave_to_process_end(std::move(checker));
   if (!output_written(out, err) || !read_all)
     return MORVA_ATTR_EXIT_USAGE;
   return run.totals().clean() ? MORVA_ATTR_EXIT_CLEAN : MORVA_ATTR_EXIT_ERRORS;
