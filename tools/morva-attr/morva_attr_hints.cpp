@@ -96,11 +96,12 @@ std::vector<std::string> quoting_hint(const MSG_RECORD& record, const MORVA_ATTR
   std::size_t start = at + key.size();
   std::string value = record.text.substr(start, record.text.find(" --", start) - start);
   std::string option;
-  std::size_t in_text = value.empty() ? std::string::npos : site.text.find(value);
+  const std::string& text = site.text;
+  std::size_t in_text = value.empty() ? std::string::npos : text.find(value);
   if (in_text != std::string::npos) {
-    std::size_t end = site.text.find_first_of(" \t\r\n;}", in_text);
-    value = site.text.substr(in_text, end == std::string::npos ? end : end - in_text);
-    option = option_before(site.text, in_text);
+    std::size_t end = text.find_first_of(" \t\r\n;}", in_text);
+    value = text.substr(in_text, end == std::string::npos ? end : end - in_text);
+    option = option_before(text, in_text);
   }
   std::string quoted = "\"";
   for (char c : value)

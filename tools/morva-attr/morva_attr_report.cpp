@@ -204,7 +204,7 @@ void write_result(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_RESULT& result) {
   text_or_null(json.key("module"), site.entity);
   instance ? json.key("instance").value(site.instance) : json.key("instance").null();
   text_or_null(json.key("module_type"), instance ? site.module_type : std::string());
-  json.key("text").value(site.text);
+  json.key("text").value(site.text.str());
   json.key("accepted").value(result.accepted);
   json.key("assignments").begin_array();
   for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
@@ -324,8 +324,7 @@ void MORVA_ATTR_WRITER::notes_up_to(const std::vector<MORVA_ATTR_NOTE>& notes, s
                                     const MORVA_ATTR_SITE* site, MORVA_ATTR_SOURCE_LINES& sources) {
   for (; next < notes.size(); ++next) {
     const MORVA_ATTR_NOTE& pending = notes[next];
-    if (site && pending.file == site->file &&
-        std::make_pair(pending.line, pending.column) > std::make_pair(site->line, site->column))
+    if (site && !morva_attr_note_before(pending, *site))
       return;
     note(pending, sources);
   }

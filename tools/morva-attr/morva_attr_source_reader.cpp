@@ -46,10 +46,41 @@ std::size_t token_start(const std::string& text, std::size_t within, const std::
   return end >= token.size() ? end - token.size() : 0;
 }
 
+// Collects what a reader hands over into one scan.
+class COLLECTING_SINK : public MORVA_ATTR_SCAN_SINK {
+public:
+  void site(MORVA_ATTR_SITE&& site) override { m_scan.sites.push_back(std::move(site)); }
+  void note(MORVA_ATTR_NOTE&& note) override { m_scan.notes.push_back(std::move(note)); }
+  MORVA_ATTR_SCAN take() { return std::move(m_scan); }
+
+private:
+  MORVA_ATTR_SCAN m_scan;
+};
+
 } // namespace
+
+MORVA_ATTR_SHARED_TEXT::MORVA_ATTR_SHARED_TEXT(std::string text,
+                                               std::vector<MORVA_ATTR_TEXT_SPAN> spans)
+    : m_spelling(std::make_shared<const SPELLING>(SPELLING{std::move(text), std::move(spans)})) {}
+
+const std::string& MORVA_ATTR_SHARED_TEXT::str() const {
+  static const std::string empty;
+  return m_spelling ? m_spelling->text : empty;
+}
+
+const std::vector<MORVA_ATTR_TEXT_SPAN>& MORVA_ATTR_SHARED_TEXT::spans() const {
+  static const std::vector<MORVA_ATTR_TEXT_SPAN> none;
+  return m_spelling ? m_spelling->spans : none;
+}
+
+bool morva_attr_note_before(const MORVA_ATTR_NOTE& note, const MORVA_ATTR_SITE& site) {
+  return note.file != site.file ||
+         std::make_pair(note.line, note.column) <= std::make_pair(site.line, site.column);
+}
 
 MORVA_ATTR_PLACE MORVA_ATTR_SITE::place_of(std::size_t offset) const {
   offset = std::min(offset, text.size());
+  const std::vector<MORVA_ATTR_TEXT_SPAN>& spans = text.spans();
   if (spans.empty())
     return MORVA_ATTR_PLACE{file, line, add_column(column, offset)};
   auto span = std::upper_bound(
@@ -66,7 +97,7 @@ MORVA_ATTR_PLACE morva_attr_place_in_text(const MORVA_ATTR_SITE& site, int colum
   if (column <= site.column)
     return site.place_of(0);
   std::size_t within = static_cast<std::size_t>(column - site.column);
-  return site.place_of(token_start(site.text, within, token));
+  return site.place_of(token_start(site.text.str(), within, token));
 }
 
 MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path,
@@ -81,16 +112,33 @@ MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path,
   return fallback ? *fallback : MORVA_HDL_LANGUAGE::UNKNOWN;
 }
 
-MORVA_ATTR_SCAN morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
-                                       std::string_view source,
-                                       const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess) {
+void morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
+                            std::string_view source,
+                            const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess,
+                            MORVA_ATTR_SCAN_SINK& sink) {
   switch (language) {
   case MORVA_HDL_LANGUAGE::VERILOG:
-    return morva_attr_read_verilog(file, source, preprocess);
+    return morva_attr_read_verilog(file, source, preprocess, sink);
   case MORVA_HDL_LANGUAGE::VHDL:
-    return morva_attr_read_vhdl(file, source);
+    return morva_attr_read_vhdl(file, source, sink);
   case MORVA_HDL_LANGUAGE::UNKNOWN:
     break;
   }
-  return MORVA_ATTR_SCAN();
+}
+
+MORVA_ATTR_SCAN morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
+                                       std::string_view source,
+                                       const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess) {
+  COLLECTING_SINK sink;
+  morva_attr_read_source(language, file, source, preprocess, sink);
+  return sink.take();
+}
+
+MORVA_ATTR_SCAN morva_attr_read_verilog(const std::string& file, std::string_view source,
+                                        const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess) {
+  return morva_attr_read_source(MORVA_HDL_LANGUAGE::VERILOG, file, source, preprocess);
+}
+
+MORVA_ATTR_SCAN morva_attr_read_vhdl(const std::string& file, std::string_view source) {
+  return morva_attr_read_source(MORVA_HDL_LANGUAGE::VHDL, file, source);
 }

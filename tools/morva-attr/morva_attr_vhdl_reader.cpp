@@ -335,12 +335,16 @@ struct NAMED {
 
 class VHDL_READER {
 public:
-  VHDL_READER(const std::string& file, std::string_view source)
-      : m_scan(file), m_lexer(source, m_scan) {}
+  VHDL_READER(const std::string& file, std::string_view source, MORVA_ATTR_SCAN_SINK& sink)
+      : m_scan(file, sink), m_lexer(source, m_scan) {}
 
-  MORVA_ATTR_SCAN read() {
+  // Reads the whole source, handing each result on as soon as its place is settled: at a
+  // top-level token no attribute is being read, so none can come that stands before the
+  // remarks found so far.
+  void read() {
     TOKEN token = m_lexer.next();
     while (token.kind != TOKEN_KIND::END) {
+      m_scan.settle();
       if (is_word(token, "attribute"))
         token = read_attribute();
       else if (is_word(token, "entity"))
@@ -352,13 +356,15 @@ public:
       else
         token = m_lexer.next();
     }
-    return m_scan.take();
+    m_scan.finish();
   }
 
 private:
-  // A new design unit of entity `entity` begins; the labels of the last one are done.
+  // A new design unit of entity `entity` begins; the labels of the last one are done and
+  // their attributes are handed on.
   void enter_unit(const std::string& entity) {
     m_entity = entity;
+    m_scan.release();
     m_labelled_sites.clear();
   }
 
@@ -401,7 +407,7 @@ private:
       auto wanted = m_labelled_sites.find(label_key(label.text));
       if (wanted != m_labelled_sites.end())
         for (std::size_t index : wanted->second)
-          m_scan.site(index).module_type = type;
+          m_scan.open_site(index).module_type = type;
     }
     return token;
   }
@@ -490,6 +496,8 @@ private:
   TOKEN read_value(MORVA_ATTR_SITE& value, bool& literal) {
     literal = true;
     bool first = true;
+    std::string text;
+    std::vector<MORVA_ATTR_TEXT_SPAN> spans;
     TOKEN token = m_lexer.next();
     for (;;) {
       if (token.kind != TOKEN_KIND::STRING || !token.terminated) {
@@ -502,10 +510,10 @@ private:
       }
       first = false;
       for (MORVA_ATTR_TEXT_SPAN& span : token.spans) {
-        span.offset += value.text.size();
-        value.spans.push_back(std::move(span));
+        span.offset += text.size();
+        spans.push_back(std::move(span));
       }
-      value.text += token.text;
+      text += token.text;
       token = m_lexer.next();
       if (!is_punct(token, "&"))
         break;
@@ -513,8 +521,9 @@ private:
     }
     if (!is_punct(token, ";"))
       literal = false;
-    if (value.spans.size() == 1)
-      value.spans.clear();
+    if (spans.size() == 1)
+      spans.clear();
+    value.text = MORVA_ATTR_SHARED_TEXT(std::move(text), std::move(spans));
     return token;
   }
 
@@ -538,9 +547,12 @@ private:
         site.kind = on_entity ? MORVA_ATTR_KIND::ENTITY : MORVA_ATTR_KIND::INSTANCE;
         site.entity = on_entity ? named.name : m_entity;
         site.instance = on_entity ? "" : named.name;
-        std::size_t index = m_scan.site_count();
-        m_scan.add_site(std::move(site));
-        if (!on_entity && m_scan.site_count() > index)
+        if (on_entity) {
+          m_scan.add_site(std::move(site));
+          continue;
+        }
+        std::size_t index = m_scan.add_open_site(std::move(site));
+        if (index != MORVA_ATTR_SCAN_BUILDER::NOT_OPENED)
           m_labelled_sites[label_key(named.name)].push_back(index);
       }
     }
@@ -557,6 +569,7 @@ private:
 
 } // namespace
 
-MORVA_ATTR_SCAN morva_attr_read_vhdl(const std::string& file, std::string_view source) {
-  return VHDL_READER(file, source).read();
+void morva_attr_read_vhdl(const std::string& file, std::string_view source,
+                          MORVA_ATTR_SCAN_SINK& sink) {
+  VHDL_READER(file, source, sink).read();
 }
