@@ -10,15 +10,23 @@
 
 namespace {
 
-std::string lower_extension(const std::string& path) {
+// The extension of `path` (from its last dot on, in its last component), as it is spelled.
+std::string_view extension_of(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
   std::size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return std::string();
-  std::string extension = path.substr(dot);
-  for (char& c : extension)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+    return std::string_view();
+  return std::string_view(path).substr(dot);
+}
+
+bool same_without_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 // Columns saturate rather than wrap on absurd offsets.
@@ -103,11 +111,11 @@ MORVA_ATTR_PLACE morva_attr_place_in_text(const MORVA_ATTR_SITE& site, int colum
 MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path,
                                           std::optional<MORVA_HDL_LANGUAGE> fallback) {
   static const char* const verilog[] = {".v", ".sv", ".vh", ".svh", ".vl", ".vlog", ".verilog"};
-  std::string extension = lower_extension(path);
+  std::string_view extension = extension_of(path);
   for (const char* known : verilog)
-    if (extension == known)
+    if (same_without_case(extension, known))
       return MORVA_HDL_LANGUAGE::VERILOG;
-  if (extension == ".vhd" || extension == ".vhdl")
+  if (same_without_case(extension, ".vhd") || same_without_case(extension, ".vhdl"))
     return MORVA_HDL_LANGUAGE::VHDL;
   return fallback ? *fallback : MORVA_HDL_LANGUAGE::UNKNOWN;
 }

@@ -492,9 +492,24 @@ private:
     return token;
   }
 
+  // True when the text of string `value` stands unchanged on one line of one file: one run
+  // of source bytes (no escape), within one segment, without a line break. Its spans would
+  // then be a single one, which a site leaves out.
+  bool spelled_on_one_line(const VTOKEN& value) const {
+    if (value.breaks.size() != 1 || value.breaks[0].index != 0 || value.text.empty())
+      return false;
+    std::size_t begin = value.breaks[0].offset;
+    return morva_attr_in_one_segment(m_pre.segments, begin, begin + value.text.size()) &&
+           value.text.find('\n') == std::string::npos;
+  }
+
   // A site for `attribute` with its text's places and the macro uses that brought it in.
   MORVA_ATTR_SITE site_of(const PENDING_ATTRIBUTE& attribute) const {
     const VTOKEN& value = attribute.value;
+    if (spelled_on_one_line(value)) {
+      MORVA_ATTR_ORIGIN first = origin(value.breaks[0].offset);
+      return site_at(attribute, first, m_pre.map.place(first), MORVA_ATTR_SHARED_TEXT(value.text));
+    }
     std::vector<MORVA_ATTR_ORIGIN> origins;
     origins.reserve(value.text.size());
     for (std::size_t b = 0; b < value.breaks.size(); ++b) {
@@ -506,26 +521,34 @@ private:
     }
     MORVA_ATTR_ORIGIN first = origins.empty() ? origin(value.body) : origins.front();
     MORVA_ATTR_PLACE place = m_pre.map.place(first);
-    MORVA_ATTR_SITE site;
-    site.file = place.file;
-    site.line = place.line;
-    site.column = place.column;
-    std::vector<MORVA_ATTR_TEXT_SPAN> spans = morva_attr_spans_of(m_pre.map, origins, site.file);
+    std::vector<MORVA_ATTR_TEXT_SPAN> spans = morva_attr_spans_of(m_pre.map, origins, place.file);
     if (spans.size() == 1)
       spans.clear();
-    site.text = MORVA_ATTR_SHARED_TEXT(value.text, std::move(spans));
+    return site_at(attribute, first, std::move(place),
+                   MORVA_ATTR_SHARED_TEXT(value.text, std::move(spans)));
+  }
+
+  // The site of `attribute`, whose text `text` starts at `first`, which stands at `place`.
+  MORVA_ATTR_SITE site_at(const PENDING_ATTRIBUTE& attribute, MORVA_ATTR_ORIGIN first,
+                          MORVA_ATTR_PLACE place, MORVA_ATTR_SHARED_TEXT text) const {
+    MORVA_ATTR_SITE site;
+    site.file = std::move(place.file);
+    site.line = place.line;
+    site.column = place.column;
+    site.text = std::move(text);
     site.related = m_pre.map.expansion_chain(first);
     if (site.related.empty())
       site.related = m_pre.map.expansion_chain(origin(attribute.name));
     return site;
   }
 
-  // Adds `pending` (made by site_of) attached as `kind`; copies share their texts.
-  void add_sites(const std::vector<MORVA_ATTR_SITE>& pending, MORVA_ATTR_KIND kind,
+  // Adds `pending` (made by site_of) attached as `kind`; copies share their texts. With
+  // `last`, the sites are moved out of `pending` instead of copied.
+  void add_sites(std::vector<MORVA_ATTR_SITE>& pending, MORVA_ATTR_KIND kind,
                  const std::string& entity, const std::string& instance,
-                 const std::string& module_type) {
-    for (const MORVA_ATTR_SITE& made : pending) {
-      MORVA_ATTR_SITE site = made;
+                 const std::string& module_type, bool last) {
+    for (MORVA_ATTR_SITE& made : pending) {
+      MORVA_ATTR_SITE site = last ? std::move(made) : made;
       site.kind = kind;
       site.entity = entity;
       site.instance = instance;
@@ -548,7 +571,8 @@ private:
     if (is_module_keyword(token)) {
       VERILOG_LEXER probe = m_lexer;
       probe.mute();
-      add_sites(sites_of(pending), MORVA_ATTR_KIND::ENTITY, module_name(probe), "", "");
+      std::vector<MORVA_ATTR_SITE> sites = sites_of(pending);
+      add_sites(sites, MORVA_ATTR_KIND::ENTITY, module_name(probe), "", "", true);
       return;
     }
     std::vector<std::string> instances;
@@ -561,8 +585,9 @@ private:
       return;
     }
     std::vector<MORVA_ATTR_SITE> sites = sites_of(pending);
-    for (const std::string& instance : instances)
-      add_sites(sites, MORVA_ATTR_KIND::INSTANCE, m_module, instance, token.text);
+    for (std::size_t i = 0; i < instances.size(); ++i)
+      add_sites(sites, MORVA_ATTR_KIND::INSTANCE, m_module, instances[i], token.text,
+                i + 1 == instances.size());
   }
 
   static std::string module_name(VERILOG_LEXER& probe) {
