@@ -25,10 +25,13 @@ char folded(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// Levenshtein distance of `a` and `b` ignoring ASCII case, in two rows.
-std::size_t edit_distance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> previous(b.size() + 1);
-  std::vector<std::size_t> row(b.size() + 1);
+// Levenshtein distance of `a` and `b` ignoring ASCII case, in two rows kept in `rows` (so
+// that comparing one name with every setting allocates once).
+std::size_t edit_distance(const std::string& a, const std::string& b,
+                          std::vector<std::size_t>& rows) {
+  rows.resize(2 * (b.size() + 1));
+  std::size_t* previous = rows.data();
+  std::size_t* row = previous + b.size() + 1;
   for (std::size_t j = 0; j <= b.size(); ++j)
     previous[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -160,12 +163,13 @@ std::vector<std::string> morva_attr_nearest_settings(const std::string& name, st
     return {};
   std::size_t allowed = std::min<std::size_t>(3, std::max<std::size_t>(1, name.size() / 3));
   std::vector<std::pair<std::size_t, std::string>> near;
+  std::vector<std::size_t> rows;
   for (const ACF_SETTING_INFO& setting : acf_setting_infos()) {
     std::size_t longer = std::max(setting.name.size(), name.size());
     std::size_t shorter = std::min(setting.name.size(), name.size());
     if (longer - shorter > allowed)
       continue;
-    std::size_t distance = edit_distance(name, setting.name);
+    std::size_t distance = edit_distance(name, setting.name, rows);
     if (distance <= allowed)
       near.emplace_back(distance, setting.name);
   }

@@ -371,13 +371,19 @@ std::string morva_attr_attachment(const MORVA_ATTR_SITE& site) {
   if (site.entity.empty())
     return std::string();
   bool vhdl = morva_attr_language_of(site.file) == MORVA_HDL_LANGUAGE::VHDL;
-  std::string unit = (vhdl ? " entity " : " module ") + site.entity;
-  if (site.kind == MORVA_ATTR_KIND::ENTITY)
-    return "on" + unit;
-  std::string text = "on instance " + site.instance;
-  if (!site.module_type.empty())
-    text += " of " + site.module_type;
-  return text + " in" + unit;
+  std::string text = "on";
+  if (site.kind == MORVA_ATTR_KIND::INSTANCE) {
+    text += " instance ";
+    text += site.instance;
+    if (!site.module_type.empty()) {
+      text += " of ";
+      text += site.module_type;
+    }
+    text += " in";
+  }
+  text += vhdl ? " entity " : " module ";
+  text += site.entity;
+  return text;
 }
 
 std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& record,

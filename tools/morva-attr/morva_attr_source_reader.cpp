@@ -6,25 +6,31 @@
 #include "morva_attr_source_reader.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 // The extension of `path` (from its last dot on, in its last component), as it is spelled.
 std::string_view extension_of(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return std::string_view();
-  return std::string_view(path).substr(dot);
+  for (std::size_t at = path.size(); at-- > 0;) {
+    char c = path[at];
+    if (c == '.')
+      return std::string_view(path).substr(at);
+    if (c == '/' || c == '\\')
+      break;
+  }
+  return std::string_view();
 }
 
-bool same_without_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when `a` equals the lower-case `lower` but for ASCII case.
+bool same_without_case(std::string_view a, std::string_view lower) {
+  if (a.size() != lower.size())
     return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
+    if (ascii_lower(a[i]) != lower[i])
       return false;
   return true;
 }
