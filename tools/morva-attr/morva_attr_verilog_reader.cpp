@@ -442,7 +442,7 @@ private:
         token = next();
         continue;
       }
-      VTOKEN name = token;
+      VTOKEN name = std::move(token);
       token = next();
       bool ours = name.text == MORVA_ATTR_NAME;
       if (ours && seen) {
