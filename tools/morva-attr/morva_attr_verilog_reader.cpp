@@ -215,6 +215,7 @@ private:
     token.body = m_cursor.offset();
     token.breaks.push_back(VBREAK{0, token.body});
     for (;;) {
+      token.text += m_cursor.take_until("\"\\\n");
       char c = m_cursor.peek();
       if (m_cursor.at_end() || c == '\n') {
         token.terminated = false;
@@ -224,15 +225,11 @@ private:
       m_cursor.take();
       if (c == '"')
         return;
-      if (c == '\\') {
-        std::size_t index = token.text.size();
-        std::size_t backslash = m_cursor.offset() - 1;
-        read_escape(token.text);
-        token.breaks.push_back(VBREAK{index, backslash});
-        token.breaks.push_back(VBREAK{token.text.size(), m_cursor.offset()});
-      } else {
-        token.text += c;
-      }
+      std::size_t index = token.text.size(); // after a backslash
+      std::size_t backslash = m_cursor.offset() - 1;
+      read_escape(token.text);
+      token.breaks.push_back(VBREAK{index, backslash});
+      token.breaks.push_back(VBREAK{token.text.size(), m_cursor.offset()});
     }
   }
 
