@@ -100,6 +100,55 @@ INSTANTIATE_TEST_SUITE_P(
                     "note 16:6 unterminated string literal"}}),
     [](const testing::TestParamInfo<ORDER_CASE>& info) { return std::string(info.param.name); });
 
+struct LABEL_CASE {
+  const char* name;
+  const char* source;
+  std::vector<std::string> expected; // "site LINE:COLUMN INSTANCE [of TYPE]"
+};
+
+class VhdlLabelTypes : public testing::TestWithParam<LABEL_CASE> {};
+
+// A label attribute names the type of the last instance statement of its label that comes
+// after it in its design unit.
+TEST_P(VhdlLabelTypes, EachLabelGetsTheTypeInstantiatedAfterItsAttribute) {
+  RECORDING_SINK sink;
+  morva_attr_read_vhdl("t.vhd", GetParam().source, sink);
+  EXPECT_EQ(sink.items, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, VhdlLabelTypes,
+    testing::Values(LABEL_CASE{"StatementBeforeTheSecondAttributeCountsForTheFirstOnly",
+                               "architecture a of e is\n"
+                               "  attribute tovari_attribute of u1 : label is \"A = 1\";\n"
+                               "begin\n"
+                               "  u1 : sub port map (x => x);\n"
+                               "  attribute tovari_attribute of u1 : label is \"B = 1\";\n"
+                               "end;\n",
+                               {"site 2:48 u1 of sub", "site 5:48 u1"}},
+                    // "others" is noted before the sites, as it stands before their text.
+                    LABEL_CASE{"LastStatementWinsAndLabelsIgnoreCase",
+                               "architecture a of e is\n"
+                               "  attribute tovari_attribute of U1, others : label is \"A = 1\";\n"
+                               "begin\n"
+                               "  u1 : first port map (x => x);\n"
+                               "  U1 : component second port map (x => x);\n"
+                               "end;\n",
+                               {"note 2:37 tovari_attribute of others is not checked",
+                                "site 2:56 U1 of second"}},
+                    LABEL_CASE{"EachUnitHasItsOwnLabels",
+                               "architecture a of e is\n"
+                               "  attribute tovari_attribute of u1 : label is \"A = 1\";\n"
+                               "begin\n"
+                               "end;\n"
+                               "architecture b of e is\n"
+                               "  attribute tovari_attribute of u1 : label is \"B = 1\";\n"
+                               "begin\n"
+                               "  u1 : entity work.cell port map (x => x);\n"
+                               "end;\n",
+                               {"site 2:48 u1", "site 6:48 u1 of cell"}}),
+    [](const testing::TestParamInfo<LABEL_CASE>& info) { return std::string(info.param.name); });
+
 TEST(ScanSink, OneVhdlTextOnManyLabelsIsHeldOnce) {
   std::string labels = "l0";
   for (int i = 1; i < 100; ++i)

@@ -617,12 +617,14 @@ private:
     }
     if (!on_entity && !m_surveyed)
       survey_unit(names, value, token);
-    for (const NAMED& named : names) {
-      if (names_all(named)) {
+    // The names that cannot be checked stand before the text, so their notes go first.
+    for (const NAMED& named : names)
+      if (names_all(named))
         m_scan.add_note(named.start, "tovari_attribute of " + lower_name(named) +
                                          " is not checked; name the entity or label");
+    for (const NAMED& named : names) {
+      if (names_all(named))
         continue;
-      }
       MORVA_ATTR_SITE site = value;
       site.kind = on_entity ? MORVA_ATTR_KIND::ENTITY : MORVA_ATTR_KIND::INSTANCE;
       site.entity = on_entity ? named.name : m_entity;
