@@ -149,6 +149,39 @@ INSTANTIATE_TEST_SUITE_P(
                                {"site 2:48 u1", "site 6:48 u1 of cell"}}),
     [](const testing::TestParamInfo<LABEL_CASE>& info) { return std::string(info.param.name); });
 
+// Past a few thousand label attributes in one unit the reader looks ahead for their types
+// instead of holding them; the held ones before and the later ones get the same answers.
+TEST(ScanSink, ManyLabelAttributesAreToldTheirTypesByLookingAhead) {
+  std::string labels = "l0";
+  for (int i = 1; i < 5000; ++i)
+    labels += ", l" + std::to_string(i);
+  std::string source = "architecture a of e is\n"
+                       "  attribute tovari_attribute of h1 : label is \"A = 1\";\n"
+                       "  attribute tovari_attribute of " +
+                       labels +
+                       " : label is \"B = 1\";\n"
+                       "  attribute tovari_attribute of l7 : label is \"C = 1\";\n"
+                       "begin\n"
+                       "  h1 : sub port map (x => x);\n"
+                       "  l4999 : cell port map (x => x);\n"
+                       "  l7 : other port map (x => x);\n"
+                       "end;\n"
+                       "architecture b of e is\n"
+                       "  attribute tovari_attribute of l7 : label is \"D = 1\";\n"
+                       "begin\n"
+                       "end;\n";
+  RECORDING_SINK sink;
+  morva_attr_read_vhdl("t.vhd", source, sink);
+  ASSERT_EQ(sink.sites.size(), 5003u);
+  EXPECT_EQ(sink.items[0], "site 2:48 h1 of sub");
+  EXPECT_EQ(sink.items[1], "site 3:" + std::to_string(sink.sites[1].column) + " l0");
+  EXPECT_EQ(sink.items[8], "site 3:" + std::to_string(sink.sites[8].column) + " l7 of other");
+  EXPECT_EQ(sink.items[5000],
+            "site 3:" + std::to_string(sink.sites[5000].column) + " l4999 of cell");
+  EXPECT_EQ(sink.items[5001], "site 4:48 l7 of other");
+  EXPECT_EQ(sink.items[5002], "site 11:48 l7");
+}
+
 TEST(ScanSink, OneVhdlTextOnManyLabelsIsHeldOnce) {
   std::string labels = "l0";
   for (int i = 1; i < 100; ++i)

@@ -33,21 +33,43 @@ void MORVA_ATTR_SCAN_BUILDER::add_site(MORVA_ATTR_SITE site) {
   if (!accept(site))
     return;
   notes_before(site);
-  m_sink.site(std::move(site));
+  emit(std::move(site));
+}
+
+std::size_t MORVA_ATTR_SCAN_BUILDER::add_open_site(MORVA_ATTR_SITE site) {
+  if (!accept(site))
+    return NOT_OPENED;
+  notes_before(site);
+  m_holding = true;
+  emit(std::move(site));
+  return m_held.size() - 1;
+}
+
+MORVA_ATTR_SITE& MORVA_ATTR_SCAN_BUILDER::open_site(std::size_t index) {
+  return std::get<MORVA_ATTR_SITE>(m_held[index]);
+}
+
+void MORVA_ATTR_SCAN_BUILDER::release() {
+  m_holding = false;
+  std::vector<ITEM> held = std::move(m_held);
+  m_held.clear();
+  for (ITEM& item : held)
+    emit(std::move(item));
 }
 
 void MORVA_ATTR_SCAN_BUILDER::settle() {
   while (!m_notes.empty()) {
     MORVA_ATTR_NOTE note = std::move(m_notes.front());
     m_notes.pop_front();
-    m_sink.note(std::move(note));
+    emit(std::move(note));
   }
 }
 
 void MORVA_ATTR_SCAN_BUILDER::finish() {
+  release();
   settle();
   while (m_next_early < m_early.size())
-    m_sink.note(std::move(m_early[m_next_early++]));
+    emit(std::move(m_early[m_next_early++]));
   m_early.clear();
 }
 
@@ -67,12 +89,12 @@ void MORVA_ATTR_SCAN_BUILDER::notes_before(const MORVA_ATTR_SITE& site) {
   while (!m_notes.empty() && morva_attr_note_before(m_notes.front(), site)) {
     MORVA_ATTR_NOTE note = std::move(m_notes.front());
     m_notes.pop_front();
-    m_sink.note(std::move(note));
+    emit(std::move(note));
   }
   if (!m_notes.empty())
     return;
   while (m_next_early < m_early.size() && morva_attr_note_before(m_early[m_next_early], site))
-    m_sink.note(std::move(m_early[m_next_early++]));
+    emit(std::move(m_early[m_next_early++]));
 }
 
 bool MORVA_ATTR_SCAN_BUILDER::early_before(const MORVA_ATTR_NOTE& early,
@@ -82,4 +104,15 @@ bool MORVA_ATTR_SCAN_BUILDER::early_before(const MORVA_ATTR_NOTE& early,
   if (early_file != note_file)
     return early_file < note_file;
   return early.line != note.line ? early.line < note.line : early.column < note.column;
+}
+
+void MORVA_ATTR_SCAN_BUILDER::emit(ITEM item) {
+  if (m_holding) {
+    m_held.push_back(std::move(item));
+    return;
+  }
+  if (auto* site = std::get_if<MORVA_ATTR_SITE>(&item))
+    m_sink.site(std::move(*site));
+  else
+    m_sink.note(std::move(std::get<MORVA_ATTR_NOTE>(item)));
 }

@@ -342,6 +342,9 @@ struct NAMED {
 };
 
 // Takes what it is given and forgets it: what a look-ahead reader finds is not reported.
+// Label attributes of one design unit that the VHDL reader holds before it looks ahead.
+constexpr std::size_t MAX_HELD_LABELS = 4096;
+
 class DISCARDING_SINK : public MORVA_ATTR_SCAN_SINK {
 public:
   void site(MORVA_ATTR_SITE&&) override {}
@@ -349,11 +352,13 @@ public:
 };
 
 // Reads a VHDL source. A label attribute must name what its label instantiates, which the
-// instance statements after it tell; rather than holding the attributes until then, the
-// reader looks ahead once per design unit, at its first label attribute: a muted copy of
-// it (a survey) reads on to the unit's end with the same rules and only notes, for each
-// label attribute by number, the type of the last instance statement of its label after
-// it. What it holds is a label and a type name per label attribute of the unit.
+// instance statements after it tell (the type of the last one of its label after it, in
+// its design unit). Up to MAX_HELD_LABELS label attributes of a unit are held until the
+// unit ends and completed as its statements are read. Past that the reader looks ahead
+// once: a muted copy of it (a survey) reads on to the unit's end with the same rules and
+// notes, for each label attribute by number, the type it is told; the held ones are then
+// completed and handed on, and the rest go at once. A survey holds a label and a type name
+// per label attribute, not the attributes, and reads the rest of the unit a second time.
 class VHDL_READER {
 public:
   VHDL_READER(const std::string& file, std::string_view source, MORVA_ATTR_SCAN_SINK& sink)
@@ -400,23 +405,34 @@ private:
       return;
     }
     m_entity = entity;
+    m_scan.release();
     m_labelled_sites.clear();
+    m_held.clear();
     m_types.clear();
     m_label_count = 0;
     m_surveyed = false;
   }
 
-  // The module types of the label attributes of this unit from the one after `token` on,
-  // by number, found by a survey (once per unit).
+  // Looks ahead from `token` (ending the specification of `names` with text `value`) to
+  // the unit's end: completes and hands on the held label attributes and keeps the module
+  // types of the later ones by number (once per unit).
   void survey_unit(const std::vector<NAMED>& names, const MORVA_ATTR_SITE& value,
                    const TOKEN& token) {
     m_surveyed = true;
     DISCARDING_SINK discard;
     VHDL_READER survey(*this, discard);
-    survey.m_label_count = m_label_count;
+    for (const auto& [key, index] : m_held)
+      survey.m_labelled_sites[key].push_back(survey.m_label_count++);
     survey.count_labels(names, value);
     survey.run(token);
+    for (std::size_t number = 0; number < m_held.size(); ++number)
+      if (number < survey.m_types.size() && !survey.m_types[number].empty())
+        m_scan.open_site(m_held[number].second).module_type = survey.m_types[number];
+    m_label_count = m_held.size();
     m_types = std::move(survey.m_types);
+    m_held.clear();
+    m_labelled_sites.clear();
+    m_scan.release();
   }
 
   // Survey: numbers the label attributes of `names`, as attach does.
@@ -477,13 +493,21 @@ private:
     if (keyword || is_word(token, "port") || is_word(token, "generic")) {
       auto wanted = m_labelled_sites.find(label_key(label.text));
       if (wanted != m_labelled_sites.end())
-        for (std::size_t number : wanted->second) {
-          if (m_types.size() <= number)
-            m_types.resize(number + 1);
-          m_types[number] = type;
-        }
+        for (std::size_t number : wanted->second)
+          told(number, type);
     }
     return token;
+  }
+
+  // Label attribute `number` (a survey's) or held site `number` instantiates `type`.
+  void told(std::size_t number, const std::string& type) {
+    if (!m_survey) {
+      m_scan.open_site(number).module_type = type;
+      return;
+    }
+    if (m_types.size() <= number)
+      m_types.resize(number + 1);
+    m_types[number] = type;
   }
 
   // "entity NAME is": NAME encloses what follows. ("entity work.e" in an instantiation
@@ -615,7 +639,7 @@ private:
                                  " is not checked; only entity and label attributes are");
       return;
     }
-    if (!on_entity && !m_surveyed)
+    if (!on_entity && !m_surveyed && m_held.size() + names.size() > MAX_HELD_LABELS)
       survey_unit(names, value, token);
     // The names that cannot be checked stand before the text, so their notes go first.
     for (const NAMED& named : names)
@@ -629,22 +653,30 @@ private:
       site.kind = on_entity ? MORVA_ATTR_KIND::ENTITY : MORVA_ATTR_KIND::INSTANCE;
       site.entity = on_entity ? named.name : m_entity;
       site.instance = on_entity ? "" : named.name;
-      if (!on_entity && MORVA_ATTR_SCAN_BUILDER::checkable(site)) {
+      if (on_entity || !MORVA_ATTR_SCAN_BUILDER::checkable(site)) {
+        m_scan.add_site(std::move(site));
+      } else if (m_surveyed) {
         std::size_t number = m_label_count++;
         if (number < m_types.size())
           site.module_type = m_types[number];
+        m_scan.add_site(std::move(site));
+      } else {
+        std::string key = label_key(named.name);
+        std::size_t index = m_scan.add_open_site(std::move(site));
+        m_labelled_sites[key].push_back(index);
+        m_held.emplace_back(std::move(key), index);
       }
-      m_scan.add_site(std::move(site));
     }
   }
 
   MORVA_ATTR_SCAN_BUILDER m_scan;
   VHDL_LEXER m_lexer;
   std::string m_entity; // the entity of the unit being read
-  // Survey: the numbers of the label attributes of the unit, by label_key; its instance
-  // statements tell them what they instantiate. (Attribute specifications stand in the
-  // declarative part, before the statements.)
+  // The label attributes of the unit by label_key (the indexes of the held sites, or in a
+  // survey their numbers); its instance statements tell them what they instantiate.
+  // (Attribute specifications stand in the declarative part, before the statements.)
   std::unordered_map<std::string, std::vector<std::size_t>> m_labelled_sites;
+  std::vector<std::pair<std::string, std::size_t>> m_held; // held sites: label_key, index
   std::vector<std::string> m_types; // module type by label attribute number (empty: unknown)
   std::size_t m_label_count = 0;    // label attributes of the unit numbered so far
   bool m_surveyed = false;          // the unit's survey was made
