@@ -28,7 +28,8 @@ void check(const MORVA_ATTR_SCAN& scan, std::string_view text, const char* file)
     return line < 1 || column < 1 || (in == file && line > lines);
   };
   for (const MORVA_ATTR_SITE& site : scan.sites) {
-    if (bad_place(site.file, site.line, site.column) || site.text.find('\0') != std::string::npos ||
+    if (bad_place(site.file, site.line, site.column) ||
+        site.text.str().find('\0') != std::string::npos ||
         (site.kind == MORVA_ATTR_KIND::ENTITY && !site.instance.empty()))
       std::abort();
     for (std::size_t i = 0; i <= site.text.size(); ++i) {

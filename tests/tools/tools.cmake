@@ -201,18 +201,19 @@ add_test(NAME tools.morva_attr.sarif_valid
 set_tests_properties(tools.morva_attr.sarif_valid PROPERTIES LABELS tools SKIP_RETURN_CODE 77
                      TIMEOUT 600)
 
-# Peak memory under an address-space limit. The labels source (137 KB) must fit in the
-# program's own size plus a few MB whatever the number of labels. For the 100 MB source the
-# limit is twice the file plus what the reader holds for every attribute of one file until
-# it is checked (about 400 bytes each, a million attributes); the report itself holds
-# nothing that grows. Sanitizer builds reserve address space of their own and are left out;
-# so is Windows, which has no address-space limit of this kind (under Wine the limit would
-# fall on Wine itself).
+# Peak memory under an address-space limit: the program's own address space (measured on an
+# empty source) plus twice the largest input plus a headroom. The reader hands each
+# attribute over as it finds it and sites share their text, so nothing grows with the
+# number of attributes or labels; twice the input is the source and the preprocessor's copy
+# of it. The headroom is 64 MiB for the 100 MB source (the source map, allocator slack) and
+# 16 MiB for the labels sources (137 KB). Sanitizer builds reserve address space of their
+# own and are left out; so is Windows, which has no address-space limit of this kind (under
+# Wine the limit would fall on Wine itself).
 if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ AND NOT WIN32)
   add_test(NAME tools.morva_attr.peak_memory
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
                    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/morva_attr_peak_memory
-                   -DBIG_LIMIT=900 -DLABEL_LIMIT=48
+                   -DBIG_HEADROOM=64 -DLABEL_HEADROOM=16
                    -P ${MORVA_ATTR_PROGRAM_DIR}/peak_memory.cmake)
   set_tests_properties(tools.morva_attr.peak_memory PROPERTIES LABELS tools SKIP_RETURN_CODE 77
                        TIMEOUT 300)

@@ -341,7 +341,7 @@ TEST(VhdlReader, BinaryNoiseNeitherCrashesNorInventsSites) {
   noise += "attribute tovari_attribute of \\";
   MORVA_ATTR_SCAN scan = read(noise);
   for (const MORVA_ATTR_SITE& site : scan.sites)
-    EXPECT_EQ(site.text.find('\0'), std::string::npos);
+    EXPECT_EQ(site.text.str().find('\0'), std::string::npos);
 }
 
 //------------------------------------------------------------------------------

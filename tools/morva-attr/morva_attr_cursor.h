@@ -35,6 +35,17 @@ public:
     }
     return c;
   }
+  /// Takes the characters up to (not including) the first of `stops` or the end, which must
+  /// include a line feed (so that the run stays on one line); returns them.
+  std::string_view take_until(std::string_view stops) {
+    std::size_t end = m_text.find_first_of(stops, m_offset);
+    if (end == std::string_view::npos)
+      end = m_text.size();
+    std::string_view run = m_text.substr(m_offset, end - m_offset);
+    m_column += static_cast<int>(run.size());
+    m_offset = end;
+    return run;
+  }
   /// Takes `count` characters.
   void skip(std::size_t count) {
     while (count-- > 0 && !at_end())

@@ -100,10 +100,11 @@ std::unique_ptr<MORVA_ATTR_WRITER> writer_for(const MORVA_ATTR_OPTIONS& options,
   return morva_attr_text_writer(out, style);
 }
 
-// Checks the inputs one after the other and prints each as soon as it is done; only the
-// input being checked is held. Returns false when an input could not be read (reported on
-// `err`); the others are still checked and the report is still completed.
-class STREAMING_RUN {
+// Checks the inputs one after the other, each attribute as soon as the reader hands it
+// over, and prints each result at once; nothing of an attribute is held once it is printed.
+// Returns false when an input could not be read (reported on `err`); the others are still
+// checked and the report is still completed.
+class STREAMING_RUN : public MORVA_ATTR_SCAN_SINK {
 public:
   STREAMING_RUN(const MORVA_ATTR_OPTIONS& options, MORVA_ATTR_CHECKER& checker,
                 MORVA_ATTR_WRITER& writer, std::istream& in, std::ostream& err)
@@ -117,6 +118,18 @@ public:
     return ok;
   }
   const MORVA_ATTR_TOTALS& totals() const { return m_totals; }
+
+  // Checks and prints one attribute; the result is dropped once printed.
+  void site(MORVA_ATTR_SITE&& site) override {
+    MORVA_ATTR_RESULT result = m_checker.check(std::move(site));
+    m_writer.result(result, m_sources);
+    m_totals.add(result);
+  }
+
+  void note(MORVA_ATTR_NOTE&& note) override {
+    m_writer.note(note, m_sources);
+    m_totals.add(note);
+  }
 
 private:
   bool check_input(const MORVA_ATTR_INPUT& input) {
@@ -134,11 +147,9 @@ private:
     MORVA_ATTR_INPUT_TEXT text = morva_attr_read_file(input.value, m_options.max_size);
     if (!text.ok)
       return report_fault(text);
-    MORVA_ATTR_SCAN scan =
-        morva_attr_read_source(morva_attr_language_of(input.value, m_options.language), input.value,
-                               text.text, m_options.preprocess);
     m_sources.set_current(input.value, text.text);
-    check_scan(scan);
+    morva_attr_read_source(morva_attr_language_of(input.value, m_options.language), input.value,
+                           text.text, m_options.preprocess, *this);
     m_sources.set_current(std::string(), std::string_view());
     return true;
   }
@@ -150,27 +161,9 @@ private:
   }
 
   void check_text(const std::string& name, const std::string& text) {
-    MORVA_ATTR_SCAN scan;
-    scan.sites.push_back(text_site(name, text, m_options));
     m_sources.set_current(name, text);
-    check_scan(scan);
+    site(text_site(name, text, m_options));
     m_sources.set_current(std::string(), std::string_view());
-  }
-
-  // Checks and prints the attributes of one scan in source order, the reader's notes
-  // merged in; each result is dropped once printed.
-  void check_scan(MORVA_ATTR_SCAN& scan) {
-    std::size_t next_note = 0;
-    for (MORVA_ATTR_SITE& site : scan.sites) {
-      m_writer.notes_up_to(scan.notes, next_note, &site, m_sources);
-      MORVA_ATTR_RESULT result = m_checker.check(std::move(site));
-      m_writer.result(result, m_sources);
-      m_totals.add(result);
-    }
-    m_writer.notes_up_to(scan.notes, next_note, nullptr, m_sources);
-    MORVA_ATTR_INPUT_RESULT notes;
-    notes.notes = std::move(scan.notes);
-    m_totals.add(notes);
   }
 
   const MORVA_ATTR_OPTIONS& m_options;

@@ -25,10 +25,13 @@ char folded(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// Levenshtein distance of `a` and `b` ignoring ASCII case, in two rows.
-std::size_t edit_distance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> previous(b.size() + 1);
-  std::vector<std::size_t> row(b.size() + 1);
+// Levenshtein distance of `a` and `b` ignoring ASCII case, in two rows kept in `rows` (so
+// that comparing one name with every setting allocates once).
+std::size_t edit_distance(const std::string& a, const std::string& b,
+                          std::vector<std::size_t>& rows) {
+  rows.resize(2 * (b.size() + 1));
+  std::size_t* previous = rows.data();
+  std::size_t* row = previous + b.size() + 1;
   for (std::size_t j = 0; j <= b.size(); ++j)
     previous[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -96,11 +99,12 @@ std::vector<std::string> quoting_hint(const MSG_RECORD& record, const MORVA_ATTR
   std::size_t start = at + key.size();
   std::string value = record.text.substr(start, record.text.find(" --", start) - start);
   std::string option;
-  std::size_t in_text = value.empty() ? std::string::npos : site.text.find(value);
+  const std::string& text = site.text;
+  std::size_t in_text = value.empty() ? std::string::npos : text.find(value);
   if (in_text != std::string::npos) {
-    std::size_t end = site.text.find_first_of(" \t\r\n;}", in_text);
-    value = site.text.substr(in_text, end == std::string::npos ? end : end - in_text);
-    option = option_before(site.text, in_text);
+    std::size_t end = text.find_first_of(" \t\r\n;}", in_text);
+    value = text.substr(in_text, end == std::string::npos ? end : end - in_text);
+    option = option_before(text, in_text);
   }
   std::string quoted = "\"";
   for (char c : value)
@@ -159,12 +163,13 @@ std::vector<std::string> morva_attr_nearest_settings(const std::string& name, st
     return {};
   std::size_t allowed = std::min<std::size_t>(3, std::max<std::size_t>(1, name.size() / 3));
   std::vector<std::pair<std::size_t, std::string>> near;
+  std::vector<std::size_t> rows;
   for (const ACF_SETTING_INFO& setting : acf_setting_infos()) {
     std::size_t longer = std::max(setting.name.size(), name.size());
     std::size_t shorter = std::min(setting.name.size(), name.size());
     if (longer - shorter > allowed)
       continue;
-    std::size_t distance = edit_distance(name, setting.name);
+    std::size_t distance = edit_distance(name, setting.name, rows);
     if (distance <= allowed)
       near.emplace_back(distance, setting.name);
   }

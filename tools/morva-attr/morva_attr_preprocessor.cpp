@@ -112,12 +112,21 @@ public:
 
   void run(const std::string& file, std::string_view source) {
     define_from_command_line();
-    m_result.output.text.reserve(source.size() + source.size() / 8);
+    reserve_output(source.size());
     std::uint32_t index = m_result.map.add_file(file, source);
     read_file(index, morva_attr_folder_of(file));
   }
 
 private:
+  // Makes room in the output for a file of `size` bytes about to be read (and a little
+  // more for expansions) in one allocation: letting a large file's text grow the output by
+  // doubling would hold the old and the new buffer at once and leave up to half unused.
+  void reserve_output(std::size_t size) {
+    std::string& text = m_result.output.text;
+    if (text.capacity() - text.size() < size)
+      text.reserve(text.size() + size + size / 8);
+  }
+
   bool active() const { return m_conditionals.empty() || m_conditionals.back().active; }
 
   void note(MORVA_ATTR_ORIGIN where, std::string text) {
@@ -504,6 +513,7 @@ private:
     std::size_t size = m_result.map.file(*index).text.size();
     if (over_budget(in, at, size, "\"" + name + "\" is not read"))
       return;
+    reserve_output(size);
     ++m_include_depth;
     read_file(*index, morva_attr_folder_of(path));
     --m_include_depth;

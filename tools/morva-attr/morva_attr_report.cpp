@@ -66,23 +66,21 @@ public:
   TEXT_WRITER(std::ostream& out, const MORVA_ATTR_TEXT_STYLE& style) : m_out(out), m_style(style) {}
 
   void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES& sources) override {
-    emit({note.file, note.line, note.column}, "warning", note.text);
+    emit(note.file, note.line, note.column, "warning", note.text);
     source_line(sources, note.file, note.line, note.column);
   }
 
   void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES& sources) override {
     const MORVA_ATTR_SITE& site = result.site;
-    MORVA_ATTR_PLACE at{site.file, site.line, site.column};
     for (const MSG_RECORD& record : result.messages)
       print_message(record, site, sources);
-    bool attached = !site.entity.empty();
-    if (!result.messages.empty() && attached)
-      emit(at, "note", "the attribute is " + morva_attr_attachment(site));
-    if (m_style.quiet || result.assignments.empty())
-      return;
-    std::string suffix = attached ? " (" + morva_attr_attachment(site) + ")" : std::string();
-    for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
-      emit(at, "accepted", morva_attr_format_assignment(assignment) + suffix);
+    bool printed = !m_style.quiet && !result.assignments.empty();
+    if (site.entity.empty() || (result.messages.empty() && !printed))
+      return print_assignments(result, std::string());
+    std::string attachment = morva_attr_attachment(site);
+    if (!result.messages.empty())
+      emit(site.file, site.line, site.column, "note", "the attribute is " + attachment);
+    print_assignments(result, " (" + attachment + ")");
   }
 
   void finish(const MORVA_ATTR_TOTALS& totals) override {
@@ -91,18 +89,33 @@ public:
   }
 
 private:
+  // The accepted assignments of `result`, each followed by `suffix`; none when quiet.
+  void print_assignments(const MORVA_ATTR_RESULT& result, const std::string& suffix) {
+    if (m_style.quiet)
+      return;
+    const MORVA_ATTR_SITE& site = result.site;
+    for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
+      emit(site.file, site.line, site.column, "accepted",
+           morva_attr_format_assignment(assignment) + suffix);
+  }
+
+  void emit(const MORVA_ATTR_PLACE& place, const char* severity, std::string_view text) {
+    emit(place.file, place.line, place.column, severity, text);
+  }
+
   // One line "file:line:column: severity: text" (the place left out when there is no file),
   // the place in bold and the severity in its colour when colour is on.
-  void emit(const MORVA_ATTR_PLACE& place, const char* severity, std::string_view text) {
+  void emit(const std::string& file, long long line, long long column, const char* severity,
+            std::string_view text) {
     m_line.clear();
-    if (!place.file.empty()) {
+    if (!file.empty()) {
       if (m_style.color)
         m_line += BOLD;
-      m_line += place.file;
+      m_line += file;
       m_line += ':';
-      append_number(m_line, place.line);
+      append_number(m_line, line);
       m_line += ':';
-      append_number(m_line, place.column);
+      append_number(m_line, column);
       m_line += ": ";
       if (m_style.color)
         m_line += RESET;
@@ -133,7 +146,7 @@ private:
     std::string text = record.text;
     if (record.type != MSG_POST_TYPE_DEBUG && record.id != 0)
       text += " [" + std::to_string(record.id) + "]";
-    emit({record.file, record.line, record.column}, morva_attr_severity(record.type), text);
+    emit(record.file, record.line, record.column, morva_attr_severity(record.type), text);
     source_line(sources, record.file, record.line, record.column);
     for (const MORVA_ATTR_MESSAGE_NOTE& note : morva_attr_message_notes(record, site))
       emit(note.place, "note", note.text);
@@ -204,7 +217,7 @@ void write_result(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_RESULT& result) {
   text_or_null(json.key("module"), site.entity);
   instance ? json.key("instance").value(site.instance) : json.key("instance").null();
   text_or_null(json.key("module_type"), instance ? site.module_type : std::string());
-  json.key("text").value(site.text);
+  json.key("text").value(site.text.str());
   json.key("accepted").value(result.accepted);
   json.key("assignments").begin_array();
   for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
@@ -324,8 +337,7 @@ void MORVA_ATTR_WRITER::notes_up_to(const std::vector<MORVA_ATTR_NOTE>& notes, s
                                     const MORVA_ATTR_SITE* site, MORVA_ATTR_SOURCE_LINES& sources) {
   for (; next < notes.size(); ++next) {
     const MORVA_ATTR_NOTE& pending = notes[next];
-    if (site && pending.file == site->file &&
-        std::make_pair(pending.line, pending.column) > std::make_pair(site->line, site->column))
+    if (site && !morva_attr_note_before(pending, *site))
       return;
     note(pending, sources);
   }
@@ -359,13 +371,19 @@ std::string morva_attr_attachment(const MORVA_ATTR_SITE& site) {
   if (site.entity.empty())
     return std::string();
   bool vhdl = morva_attr_language_of(site.file) == MORVA_HDL_LANGUAGE::VHDL;
-  std::string unit = (vhdl ? " entity " : " module ") + site.entity;
-  if (site.kind == MORVA_ATTR_KIND::ENTITY)
-    return "on" + unit;
-  std::string text = "on instance " + site.instance;
-  if (!site.module_type.empty())
-    text += " of " + site.module_type;
-  return text + " in" + unit;
+  std::string text = "on";
+  if (site.kind == MORVA_ATTR_KIND::INSTANCE) {
+    text += " instance ";
+    text += site.instance;
+    if (!site.module_type.empty()) {
+      text += " of ";
+      text += site.module_type;
+    }
+    text += " in";
+  }
+  text += vhdl ? " entity " : " module ";
+  text += site.entity;
+  return text;
 }
 
 std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& record,

@@ -27,6 +27,10 @@ void MORVA_ATTR_TOTALS::add(const MORVA_ATTR_RESULT& result) {
   accepted += result.accepted ? 1 : 0;
 }
 
+void MORVA_ATTR_TOTALS::add(const MORVA_ATTR_NOTE&) {
+  warnings += 1;
+}
+
 MORVA_ATTR_TOTALS MORVA_ATTR_RUN::totals() const {
   MORVA_ATTR_TOTALS totals;
   for (const MORVA_ATTR_INPUT_RESULT& input : inputs)

@@ -49,6 +49,8 @@ struct MORVA_ATTR_TOTALS {
   void add(const MORVA_ATTR_INPUT_RESULT& input);
   /// Adds the tallies of one attribute.
   void add(const MORVA_ATTR_RESULT& result);
+  /// Counts one remark of the reader (a warning).
+  void add(const MORVA_ATTR_NOTE& note);
   /// True when every attribute was accepted and no error was posted.
   bool clean() const { return errors == 0 && accepted == attributes; }
 };

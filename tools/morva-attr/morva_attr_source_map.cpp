@@ -113,6 +113,14 @@ MORVA_ATTR_ORIGIN morva_attr_origin_at(const std::vector<MORVA_ATTR_SEGMENT>& se
   return origin;
 }
 
+bool morva_attr_in_one_segment(const std::vector<MORVA_ATTR_SEGMENT>& segments, std::size_t begin,
+                               std::size_t end) {
+  if (begin >= end)
+    return true;
+  auto it = segment_of(segments, begin);
+  return it + 1 == segments.end() || (it + 1)->begin >= end;
+}
+
 void morva_attr_append_origins(const std::vector<MORVA_ATTR_SEGMENT>& segments, std::size_t begin,
                                std::size_t end, std::vector<MORVA_ATTR_ORIGIN>& out) {
   if (begin >= end)

@@ -48,6 +48,10 @@ struct MORVA_ATTR_SPELLED {
 /// The origin of byte `at` of a text whose runs are `segments` (not empty).
 MORVA_ATTR_ORIGIN morva_attr_origin_at(const std::vector<MORVA_ATTR_SEGMENT>& segments,
                                        std::size_t at);
+/// True when bytes [begin, end) of a text whose runs are `segments` (not empty) stand in
+/// one run, so one after the other in one file.
+bool morva_attr_in_one_segment(const std::vector<MORVA_ATTR_SEGMENT>& segments, std::size_t begin,
+                               std::size_t end);
 /// Appends the origins of bytes [begin, end) of a text whose runs are `segments` (not
 /// empty) to `out`; one search for the first, the rest follow the runs.
 void morva_attr_append_origins(const std::vector<MORVA_ATTR_SEGMENT>& segments, std::size_t begin,

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,12 +43,61 @@ struct MORVA_ATTR_TEXT_SPAN {
   int column = 1;         ///< 1-based byte column of that byte
 };
 
+/// An attribute's decoded text and how it was spelled, immutable once made: every site that
+/// carries it (one VHDL attribute on many labels, one Verilog attribute on many instances)
+/// shares one copy, so that the text is held once whatever the number of its sites.
+///
+/// Invariant: `spans()`, when not empty, is sorted by offset and starts at offset 0; a
+/// default-made text is empty and has no spans.
+class MORVA_ATTR_SHARED_TEXT {
+public:
+  /// The empty text.
+  MORVA_ATTR_SHARED_TEXT() = default;
+  /// `text`, spelled as `spans` say (empty: unchanged on one line).
+  MORVA_ATTR_SHARED_TEXT(std::string text, std::vector<MORVA_ATTR_TEXT_SPAN> spans = {});
+  /// `text`, spelled unchanged.
+  MORVA_ATTR_SHARED_TEXT(const char* text) : MORVA_ATTR_SHARED_TEXT(std::string(text)) {}
+
+  /// The decoded text.
+  const std::string& str() const;
+  /// The decoded text.
+  operator const std::string&() const { return str(); }
+  /// The decoded text as a C text (the library's form).
+  const char* c_str() const { return str().c_str(); }
+  /// Its length in bytes.
+  std::size_t size() const { return str().size(); }
+  /// True for the empty text.
+  bool empty() const { return str().empty(); }
+  /// How it was spelled, run by run; empty when it stands unchanged on one line.
+  const std::vector<MORVA_ATTR_TEXT_SPAN>& spans() const;
+
+private:
+  struct SPELLING {
+    std::string text;
+    std::vector<MORVA_ATTR_TEXT_SPAN> spans;
+  };
+  std::shared_ptr<const SPELLING> m_spelling; // null for the empty text
+};
+
+/// True when both texts are the same characters.
+inline bool operator==(const MORVA_ATTR_SHARED_TEXT& a, const std::string& b) {
+  return a.str() == b;
+}
+/// True when both texts are the same characters.
+inline bool operator==(const MORVA_ATTR_SHARED_TEXT& a, const char* b) {
+  return a.str() == b;
+}
+/// Writes the decoded text.
+inline std::ostream& operator<<(std::ostream& out, const MORVA_ATTR_SHARED_TEXT& text) {
+  return out << text.str();
+}
+
 /// One tovari_attribute found in a source (or given on the command line).
 ///
 /// Invariants: `line` and `column` are 1-based and give the first character of the
-/// attribute's text (just after the opening quote); `instance` is empty for ENTITY;
-/// `spans`, when not empty, is sorted by offset, starts at offset 0 and agrees with
-/// `file`, `line` and `column` there.
+/// attribute's text (just after the opening quote); `instance` is empty for ENTITY; the
+/// text's spans, when there are any, agree with `file`, `line` and `column` at offset 0.
+/// Copying a site shares its text.
 ///
 /// A text that comes from a macro body stands where the body spells it (as compilers show
 /// it); each use of a macro that brought it in is a `related` remark "in expansion of macro
@@ -57,14 +108,13 @@ struct MORVA_ATTR_SITE {
   int line = 1;                                   ///< line of the text's first character
   int column = 1;                                 ///< byte column of the text's first character
   MORVA_ATTR_KIND kind = MORVA_ATTR_KIND::ENTITY; ///< entity or instance attribute
-  std::string entity;      ///< the entity it is on (ENTITY) or inside (INSTANCE); may be empty
-  std::string instance;    ///< the instance name (INSTANCE only)
-  std::string text;        ///< the attribute text with string escapes decoded
+  std::string entity;   ///< the entity it is on (ENTITY) or inside (INSTANCE); may be empty
+  std::string instance; ///< the instance name (INSTANCE only)
+  /// The attribute text with string escapes decoded, and how it was spelled (escapes,
+  /// doubled quotes, joined literals, macro bodies).
+  MORVA_ATTR_SHARED_TEXT text;
   std::string module_type; ///< INSTANCE: the module or component instantiated, when known
   std::vector<MORVA_ATTR_RELATED> related; ///< remarks for each of its messages, in order
-  /// How the text was spelled, run by run (escapes, doubled quotes, joined literals, macro
-  /// bodies); empty when it stands unchanged on one line from `line`:`column`.
-  std::vector<MORVA_ATTR_TEXT_SPAN> spans{};
 
   /// Where the character at byte `offset` of `text` stands in the source; an offset at or
   /// past the end gives the place just after the last character.
@@ -84,6 +134,24 @@ struct MORVA_ATTR_NOTE {
 struct MORVA_ATTR_SCAN {
   std::vector<MORVA_ATTR_SITE> sites; ///< attributes in source order
   std::vector<MORVA_ATTR_NOTE> notes; ///< remarks in source order
+};
+
+/// True when the reader's remark `note` is shown before the attribute at `site`: every
+/// remark is, except one in the site's own file that stands after the site's text start.
+/// The one rule that merges remarks with attributes.
+bool morva_attr_note_before(const MORVA_ATTR_NOTE& note, const MORVA_ATTR_SITE& site);
+
+/// Receives what a reader finds in one source, one item at a time, in the order it is
+/// shown: attributes in source order with the remarks merged in (morva_attr_note_before).
+/// A reader holds no more than it must to put them in that order, so a sink that prints
+/// each item and forgets it keeps memory flat whatever the number of attributes.
+class MORVA_ATTR_SCAN_SINK {
+public:
+  virtual ~MORVA_ATTR_SCAN_SINK() = default;
+  /// One attribute, complete; the sink may take it over.
+  virtual void site(MORVA_ATTR_SITE&& site) = 0;
+  /// One remark; the sink may take it over.
+  virtual void note(MORVA_ATTR_NOTE&& note) = 0;
 };
 
 /// Source languages the reader knows.
@@ -114,16 +182,37 @@ MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path,
 MORVA_ATTR_PLACE morva_attr_place_in_text(const MORVA_ATTR_SITE& site, int column,
                                           const std::string& token);
 
-/// The tovari_attribute texts of a Verilog or SystemVerilog source, preprocessed with
-/// `preprocess` (macros, conditionals, includes). `file` names it in the results.
+/// Reads the tovari_attribute texts of a Verilog or SystemVerilog source, preprocessed
+/// with `preprocess` (macros, conditionals, includes), and hands them to `sink` as they are
+/// found. `file` names it in the results.
+void morva_attr_read_verilog(const std::string& file, std::string_view source,
+                             const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess,
+                             MORVA_ATTR_SCAN_SINK& sink);
+
+/// Reads the tovari_attribute texts of a VHDL source and hands them to `sink` as they are
+/// found. `file` names it in the results. What a label instantiates is told by the instance
+/// statements after its attribute: the label attributes of a design unit wait for them until
+/// the unit ends, up to a few thousand; past that the reader looks ahead for them once (the
+/// rest of such a unit is read twice), holding a label and a type name per label attribute.
+/// The sites of one specification share their text.
+void morva_attr_read_vhdl(const std::string& file, std::string_view source,
+                          MORVA_ATTR_SCAN_SINK& sink);
+
+/// Reads `source` with the reader of `language` into `sink`; UNKNOWN finds nothing.
+/// Verilog is preprocessed with `preprocess`.
+void morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
+                            std::string_view source,
+                            const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess,
+                            MORVA_ATTR_SCAN_SINK& sink);
+
+/// Everything morva_attr_read_verilog finds, collected.
 MORVA_ATTR_SCAN morva_attr_read_verilog(const std::string& file, std::string_view source,
                                         const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess = {});
 
-/// The tovari_attribute texts of a VHDL source. `file` names it in the results.
+/// Everything morva_attr_read_vhdl finds, collected.
 MORVA_ATTR_SCAN morva_attr_read_vhdl(const std::string& file, std::string_view source);
 
-/// Reads `source` with the reader of `language`; UNKNOWN finds nothing. Verilog is
-/// preprocessed with `preprocess`.
+/// Everything morva_attr_read_source finds, collected.
 MORVA_ATTR_SCAN morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
                                        std::string_view source,
                                        const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess = {});

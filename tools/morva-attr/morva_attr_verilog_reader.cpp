@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -216,6 +215,7 @@ private:
     token.body = m_cursor.offset();
     token.breaks.push_back(VBREAK{0, token.body});
     for (;;) {
+      token.text += m_cursor.take_until("\"\\\n");
       char c = m_cursor.peek();
       if (m_cursor.at_end() || c == '\n') {
         token.terminated = false;
@@ -225,15 +225,11 @@ private:
       m_cursor.take();
       if (c == '"')
         return;
-      if (c == '\\') {
-        std::size_t index = token.text.size();
-        std::size_t backslash = m_cursor.offset() - 1;
-        read_escape(token.text);
-        token.breaks.push_back(VBREAK{index, backslash});
-        token.breaks.push_back(VBREAK{token.text.size(), m_cursor.offset()});
-      } else {
-        token.text += c;
-      }
+      std::size_t index = token.text.size(); // after a backslash
+      std::size_t backslash = m_cursor.offset() - 1;
+      read_escape(token.text);
+      token.breaks.push_back(VBREAK{index, backslash});
+      token.breaks.push_back(VBREAK{token.text.size(), m_cursor.offset()});
     }
   }
 
@@ -332,51 +328,28 @@ bool is_module_keyword(const VTOKEN& token) {
   return is_word(token, "module") || is_word(token, "macromodule");
 }
 
-// Puts the preprocessor's remarks among the parser's: the parser's keep the order they were
-// found in, and each of the preprocessor's goes before the first of the parser's that stands
-// after it (by file, in the order files first appear, then line and column).
-std::vector<MORVA_ATTR_NOTE> merged_notes(std::vector<MORVA_ATTR_NOTE> preprocessor,
-                                          std::vector<MORVA_ATTR_NOTE> parser) {
-  std::unordered_map<std::string, std::size_t> file_order;
-  for (const std::vector<MORVA_ATTR_NOTE>* notes : {&preprocessor, &parser})
-    for (const MORVA_ATTR_NOTE& note : *notes)
-      file_order.emplace(note.file, file_order.size());
-  auto before = [&file_order](const MORVA_ATTR_NOTE& a, const MORVA_ATTR_NOTE& b) {
-    std::size_t fa = file_order[a.file];
-    std::size_t fb = file_order[b.file];
-    if (fa != fb)
-      return fa < fb;
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
-  };
-  std::vector<MORVA_ATTR_NOTE> merged;
-  merged.reserve(preprocessor.size() + parser.size());
-  std::size_t next = 0;
-  for (MORVA_ATTR_NOTE& note : parser) {
-    while (next < preprocessor.size() && before(preprocessor[next], note))
-      merged.push_back(std::move(preprocessor[next++]));
-    merged.push_back(std::move(note));
-  }
-  while (next < preprocessor.size())
-    merged.push_back(std::move(preprocessor[next++]));
-  return merged;
-}
-
 class VERILOG_READER {
 public:
   VERILOG_READER(const std::string& file, std::string_view source,
-                 const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess)
-      : m_scan(file), m_pre(morva_attr_preprocess(file, source, preprocess)),
+                 const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess, MORVA_ATTR_SCAN_SINK& sink)
+      : m_scan(file, sink), m_pre(morva_attr_preprocess(file, source, preprocess)),
         m_lexer(m_pre.text(), m_notes) {
+    std::vector<MORVA_ATTR_NOTE> early;
     for (const MORVA_ATTR_PREPROCESS_NOTE& note : m_pre.notes) {
       MORVA_ATTR_PLACE place = m_pre.map.place(note.where);
-      m_preprocessor_notes.push_back(
-          MORVA_ATTR_NOTE{place.file, place.line, place.column, note.text});
+      early.push_back(MORVA_ATTR_NOTE{place.file, place.line, place.column, note.text});
     }
+    m_pre.notes.clear();
+    m_scan.set_early_notes(std::move(early));
   }
 
-  MORVA_ATTR_SCAN read() {
+  // Reads the whole source, handing each result on as soon as its place is settled: between
+  // top-level tokens no attribute is pending, so none can come that stands before the
+  // remarks found so far.
+  void read() {
     VTOKEN token = next();
     while (token.kind != VTOKEN_KIND::END) {
+      m_scan.settle();
       if (token.kind == VTOKEN_KIND::ATTR_OPEN) {
         token = read_attribute_instances(token);
         continue;
@@ -387,9 +360,7 @@ public:
         token = next_in_module(token);
     }
     flush_notes();
-    MORVA_ATTR_SCAN scan = m_scan.take();
-    scan.notes = merged_notes(std::move(m_preprocessor_notes), std::move(scan.notes));
-    return scan;
+    m_scan.finish();
   }
 
 private:
@@ -468,7 +439,7 @@ private:
         token = next();
         continue;
       }
-      VTOKEN name = token;
+      VTOKEN name = std::move(token);
       token = next();
       bool ours = name.text == MORVA_ATTR_NAME;
       if (ours && seen) {
@@ -518,9 +489,24 @@ private:
     return token;
   }
 
+  // True when the text of string `value` stands unchanged on one line of one file: one run
+  // of source bytes (no escape), within one segment, without a line break. Its spans would
+  // then be a single one, which a site leaves out.
+  bool spelled_on_one_line(const VTOKEN& value) const {
+    if (value.breaks.size() != 1 || value.breaks[0].index != 0 || value.text.empty())
+      return false;
+    std::size_t begin = value.breaks[0].offset;
+    return morva_attr_in_one_segment(m_pre.segments, begin, begin + value.text.size()) &&
+           value.text.find('\n') == std::string::npos;
+  }
+
   // A site for `attribute` with its text's places and the macro uses that brought it in.
   MORVA_ATTR_SITE site_of(const PENDING_ATTRIBUTE& attribute) const {
     const VTOKEN& value = attribute.value;
+    if (spelled_on_one_line(value)) {
+      MORVA_ATTR_ORIGIN first = origin(value.breaks[0].offset);
+      return site_at(attribute, first, m_pre.map.place(first), MORVA_ATTR_SHARED_TEXT(value.text));
+    }
     std::vector<MORVA_ATTR_ORIGIN> origins;
     origins.reserve(value.text.size());
     for (std::size_t b = 0; b < value.breaks.size(); ++b) {
@@ -532,25 +518,34 @@ private:
     }
     MORVA_ATTR_ORIGIN first = origins.empty() ? origin(value.body) : origins.front();
     MORVA_ATTR_PLACE place = m_pre.map.place(first);
+    std::vector<MORVA_ATTR_TEXT_SPAN> spans = morva_attr_spans_of(m_pre.map, origins, place.file);
+    if (spans.size() == 1)
+      spans.clear();
+    return site_at(attribute, first, std::move(place),
+                   MORVA_ATTR_SHARED_TEXT(value.text, std::move(spans)));
+  }
+
+  // The site of `attribute`, whose text `text` starts at `first`, which stands at `place`.
+  MORVA_ATTR_SITE site_at(const PENDING_ATTRIBUTE& attribute, MORVA_ATTR_ORIGIN first,
+                          MORVA_ATTR_PLACE place, MORVA_ATTR_SHARED_TEXT text) const {
     MORVA_ATTR_SITE site;
-    site.file = place.file;
+    site.file = std::move(place.file);
     site.line = place.line;
     site.column = place.column;
-    site.text = value.text;
-    site.spans = morva_attr_spans_of(m_pre.map, origins, site.file);
-    if (site.spans.size() == 1)
-      site.spans.clear();
+    site.text = std::move(text);
     site.related = m_pre.map.expansion_chain(first);
     if (site.related.empty())
       site.related = m_pre.map.expansion_chain(origin(attribute.name));
     return site;
   }
 
-  void add_sites(const std::vector<PENDING_ATTRIBUTE>& pending, MORVA_ATTR_KIND kind,
+  // Adds `pending` (made by site_of) attached as `kind`; copies share their texts. With
+  // `last`, the sites are moved out of `pending` instead of copied.
+  void add_sites(std::vector<MORVA_ATTR_SITE>& pending, MORVA_ATTR_KIND kind,
                  const std::string& entity, const std::string& instance,
-                 const std::string& module_type) {
-    for (const PENDING_ATTRIBUTE& attribute : pending) {
-      MORVA_ATTR_SITE site = site_of(attribute);
+                 const std::string& module_type, bool last) {
+    for (MORVA_ATTR_SITE& made : pending) {
+      MORVA_ATTR_SITE site = last ? std::move(made) : made;
       site.kind = kind;
       site.entity = entity;
       site.instance = instance;
@@ -559,13 +554,22 @@ private:
     }
   }
 
+  std::vector<MORVA_ATTR_SITE> sites_of(const std::vector<PENDING_ATTRIBUTE>& pending) const {
+    std::vector<MORVA_ATTR_SITE> sites;
+    sites.reserve(pending.size());
+    for (const PENDING_ATTRIBUTE& attribute : pending)
+      sites.push_back(site_of(attribute));
+    return sites;
+  }
+
   // Attaches pending attributes to the module declaration or instantiation starting at
   // `token`, or notes that they stand elsewhere.
   void attach(const VTOKEN& token, const std::vector<PENDING_ATTRIBUTE>& pending) {
     if (is_module_keyword(token)) {
       VERILOG_LEXER probe = m_lexer;
       probe.mute();
-      add_sites(pending, MORVA_ATTR_KIND::ENTITY, module_name(probe), "", "");
+      std::vector<MORVA_ATTR_SITE> sites = sites_of(pending);
+      add_sites(sites, MORVA_ATTR_KIND::ENTITY, module_name(probe), "", "", true);
       return;
     }
     std::vector<std::string> instances;
@@ -577,8 +581,10 @@ private:
                                        "module instantiation; it is not checked");
       return;
     }
-    for (const std::string& instance : instances)
-      add_sites(pending, MORVA_ATTR_KIND::INSTANCE, m_module, instance, token.text);
+    std::vector<MORVA_ATTR_SITE> sites = sites_of(pending);
+    for (std::size_t i = 0; i < instances.size(); ++i)
+      add_sites(sites, MORVA_ATTR_KIND::INSTANCE, m_module, instances[i], token.text,
+                i + 1 == instances.size());
   }
 
   static std::string module_name(VERILOG_LEXER& probe) {
@@ -661,15 +667,15 @@ private:
 
   MORVA_ATTR_SCAN_BUILDER m_scan;
   MORVA_ATTR_PREPROCESSED m_pre;
-  std::vector<MORVA_ATTR_NOTE> m_preprocessor_notes; // in source order
-  std::vector<VNOTE> m_notes;                        // the lexer's remarks not yet handed on
+  std::vector<VNOTE> m_notes; // the lexer's remarks not yet handed on
   VERILOG_LEXER m_lexer;
   std::string m_module; // the module being read, empty outside modules
 };
 
 } // namespace
 
-MORVA_ATTR_SCAN morva_attr_read_verilog(const std::string& file, std::string_view source,
-                                        const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess) {
-  return VERILOG_READER(file, source, preprocess).read();
+void morva_attr_read_verilog(const std::string& file, std::string_view source,
+                             const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess,
+                             MORVA_ATTR_SCAN_SINK& sink) {
+  VERILOG_READER(file, source, preprocess, sink).read();
 }

@@ -180,7 +180,10 @@ bool is_reserved(const std::string& lower) {
 class VHDL_LEXER {
 public:
   VHDL_LEXER(std::string_view source, MORVA_ATTR_SCAN_BUILDER& scan)
-      : m_cursor(source), m_scan(scan) {}
+      : m_cursor(source), m_scan(&scan) {}
+
+  /// Stops reporting notes (for a look-ahead copy, so nothing is reported twice).
+  void mute() { m_scan = nullptr; }
 
   TOKEN next() {
     skip_blanks_and_comments();
@@ -224,7 +227,7 @@ private:
   void skip_blanks_and_comments() {
     MORVA_ATTR_POSITION open;
     if (!m_cursor.skip_blanks_and_comments("--", open.line, open.column))
-      m_scan.add_note(open, "unterminated comment");
+      note(open, "unterminated comment");
   }
 
   void read_identifier(TOKEN& token) {
@@ -256,7 +259,7 @@ private:
     }
     token.text = std::string(m_cursor.since(begin));
     if (!token.terminated)
-      m_scan.add_note(token.start, "unterminated extended identifier");
+      note(token.start, "unterminated extended identifier");
   }
 
   // Decimal and based literals ("16#FF#", "2#1010#E3", "1.5e-3"); only skipped.
@@ -292,7 +295,7 @@ private:
     for (;;) {
       if (m_cursor.at_end() || m_cursor.peek() == '\n') {
         token.terminated = false;
-        m_scan.add_note(token.start, "unterminated string literal");
+        note(token.start, "unterminated string literal");
         return;
       }
       char c = m_cursor.take();
@@ -309,8 +312,13 @@ private:
     }
   }
 
+  void note(MORVA_ATTR_POSITION where, const char* text) {
+    if (m_scan)
+      m_scan->add_note(where, text);
+  }
+
   MORVA_ATTR_CURSOR m_cursor;
-  MORVA_ATTR_SCAN_BUILDER& m_scan;
+  MORVA_ATTR_SCAN_BUILDER* m_scan; // null when muted
   TOKEN_KIND m_previous_kind = TOKEN_KIND::END;
   std::string m_previous_text;
 };
@@ -333,14 +341,49 @@ struct NAMED {
   MORVA_ATTR_POSITION start;
 };
 
+// Takes what it is given and forgets it: what a look-ahead reader finds is not reported.
+// Label attributes of one design unit that the VHDL reader holds before it looks ahead.
+constexpr std::size_t MAX_HELD_LABELS = 4096;
+
+class DISCARDING_SINK : public MORVA_ATTR_SCAN_SINK {
+public:
+  void site(MORVA_ATTR_SITE&&) override {}
+  void note(MORVA_ATTR_NOTE&&) override {}
+};
+
+// Reads a VHDL source. A label attribute must name what its label instantiates, which the
+// instance statements after it tell (the type of the last one of its label after it, in
+// its design unit). Up to MAX_HELD_LABELS label attributes of a unit are held until the
+// unit ends and completed as its statements are read. Past that the reader looks ahead
+// once: a muted copy of it (a survey) reads on to the unit's end with the same rules and
+// notes, for each label attribute by number, the type it is told; the held ones are then
+// completed and handed on, and the rest go at once. A survey holds a label and a type name
+// per label attribute, not the attributes, and reads the rest of the unit a second time.
 class VHDL_READER {
 public:
-  VHDL_READER(const std::string& file, std::string_view source)
-      : m_scan(file), m_lexer(source, m_scan) {}
+  VHDL_READER(const std::string& file, std::string_view source, MORVA_ATTR_SCAN_SINK& sink)
+      : m_scan(file, sink), m_lexer(source, m_scan) {}
 
-  MORVA_ATTR_SCAN read() {
-    TOKEN token = m_lexer.next();
-    while (token.kind != TOKEN_KIND::END) {
+  // Reads the whole source, handing each result on as soon as its place is settled: at a
+  // top-level token no attribute is being read, so none can come that stands before the
+  // remarks found so far.
+  void read() {
+    run(m_lexer.next());
+    m_scan.finish();
+  }
+
+private:
+  // A survey of the unit of `from` from its current place on (see the class comment).
+  VHDL_READER(const VHDL_READER& from, DISCARDING_SINK& sink)
+      : m_scan(from.m_scan.file(), sink), m_lexer(from.m_lexer), m_entity(from.m_entity),
+        m_survey(true) {
+    m_lexer.mute();
+  }
+
+  // The main loop from `token` on, to the end of the source (or, for a survey, of the unit).
+  void run(TOKEN token) {
+    while (token.kind != TOKEN_KIND::END && !m_unit_ended) {
+      m_scan.settle();
       if (is_word(token, "attribute"))
         token = read_attribute();
       else if (is_word(token, "entity"))
@@ -352,14 +395,64 @@ public:
       else
         token = m_lexer.next();
     }
-    return m_scan.take();
   }
 
-private:
-  // A new design unit of entity `entity` begins; the labels of the last one are done.
+  // A new design unit of entity `entity` begins; the labels of the last one are done (and a
+  // survey ends).
   void enter_unit(const std::string& entity) {
+    if (m_survey) {
+      m_unit_ended = true;
+      return;
+    }
     m_entity = entity;
+    m_scan.release();
     m_labelled_sites.clear();
+    m_held.clear();
+    m_types.clear();
+    m_label_count = 0;
+    m_surveyed = false;
+  }
+
+  // Looks ahead from `token` (ending the specification of `names` with text `value`) to
+  // the unit's end: completes and hands on the held label attributes and keeps the module
+  // types of the later ones by number (once per unit).
+  void survey_unit(const std::vector<NAMED>& names, const MORVA_ATTR_SITE& value,
+                   const TOKEN& token) {
+    m_surveyed = true;
+    DISCARDING_SINK discard;
+    VHDL_READER survey(*this, discard);
+    for (const auto& [key, index] : m_held)
+      survey.m_labelled_sites[key].push_back(survey.m_label_count++);
+    survey.count_labels(names, value);
+    survey.run(token);
+    for (std::size_t number = 0; number < m_held.size(); ++number)
+      if (number < survey.m_types.size() && !survey.m_types[number].empty())
+        m_scan.open_site(m_held[number].second).module_type = survey.m_types[number];
+    m_label_count = m_held.size();
+    m_types = std::move(survey.m_types);
+    m_held.clear();
+    m_labelled_sites.clear();
+    m_scan.release();
+  }
+
+  // Survey: numbers the label attributes of `names`, as attach does.
+  void count_labels(const std::vector<NAMED>& names, const MORVA_ATTR_SITE& value) {
+    for (const NAMED& named : names)
+      if (!names_all(named) && MORVA_ATTR_SCAN_BUILDER::checkable(value))
+        m_labelled_sites[label_key(named.name)].push_back(m_label_count++);
+  }
+
+  static std::string lower_name(const NAMED& named) {
+    std::string lower;
+    for (char c : named.name)
+      lower += lower_char(c);
+    return lower;
+  }
+
+  // "others" and "all" name no single entity or label.
+  static bool names_all(const NAMED& named) {
+    std::string lower = lower_name(named);
+    return lower == "others" || lower == "all";
   }
 
   // Labels compare without case (extended identifiers keep theirs).
@@ -400,10 +493,21 @@ private:
     if (keyword || is_word(token, "port") || is_word(token, "generic")) {
       auto wanted = m_labelled_sites.find(label_key(label.text));
       if (wanted != m_labelled_sites.end())
-        for (std::size_t index : wanted->second)
-          m_scan.site(index).module_type = type;
+        for (std::size_t number : wanted->second)
+          told(number, type);
     }
     return token;
+  }
+
+  // Label attribute `number` (a survey's) or held site `number` instantiates `type`.
+  void told(std::size_t number, const std::string& type) {
+    if (!m_survey) {
+      m_scan.open_site(number).module_type = type;
+      return;
+    }
+    if (m_types.size() <= number)
+      m_types.resize(number + 1);
+    m_types[number] = type;
   }
 
   // "entity NAME is": NAME encloses what follows. ("entity work.e" in an instantiation
@@ -460,7 +564,7 @@ private:
       m_scan.add_note(start, "tovari_attribute value is not a string literal; it is not checked");
       return token;
     }
-    attach(start, entity_class, names, value);
+    attach(start, entity_class, names, value, token);
     return token;
   }
 
@@ -490,6 +594,8 @@ private:
   TOKEN read_value(MORVA_ATTR_SITE& value, bool& literal) {
     literal = true;
     bool first = true;
+    std::string text;
+    std::vector<MORVA_ATTR_TEXT_SPAN> spans;
     TOKEN token = m_lexer.next();
     for (;;) {
       if (token.kind != TOKEN_KIND::STRING || !token.terminated) {
@@ -502,10 +608,10 @@ private:
       }
       first = false;
       for (MORVA_ATTR_TEXT_SPAN& span : token.spans) {
-        span.offset += value.text.size();
-        value.spans.push_back(std::move(span));
+        span.offset += text.size();
+        spans.push_back(std::move(span));
       }
-      value.text += token.text;
+      text += token.text;
       token = m_lexer.next();
       if (!is_punct(token, "&"))
         break;
@@ -513,35 +619,52 @@ private:
     }
     if (!is_punct(token, ";"))
       literal = false;
-    if (value.spans.size() == 1)
-      value.spans.clear();
+    if (spans.size() == 1)
+      spans.clear();
+    value.text = MORVA_ATTR_SHARED_TEXT(std::move(text), std::move(spans));
     return token;
   }
 
+  // The sites of the specification of `names` with text `value`, ending at `token`.
   void attach(MORVA_ATTR_POSITION start, const TOKEN& entity_class, const std::vector<NAMED>& names,
-              const MORVA_ATTR_SITE& value) {
+              const MORVA_ATTR_SITE& value, const TOKEN& token) {
     bool on_entity = is_word(entity_class, "entity");
+    if (m_survey) {
+      if (!on_entity && is_word(entity_class, "label"))
+        count_labels(names, value);
+      return;
+    }
     if (!on_entity && !is_word(entity_class, "label")) {
       m_scan.add_note(start, "tovari_attribute on a " + entity_class.lower +
                                  " is not checked; only entity and label attributes are");
       return;
     }
-    for (const NAMED& named : names) {
-      std::string lower;
-      for (char c : named.name)
-        lower += lower_char(c);
-      if (lower == "others" || lower == "all") {
-        m_scan.add_note(named.start, "tovari_attribute of " + lower +
+    if (!on_entity && !m_surveyed && m_held.size() + names.size() > MAX_HELD_LABELS)
+      survey_unit(names, value, token);
+    // The names that cannot be checked stand before the text, so their notes go first.
+    for (const NAMED& named : names)
+      if (names_all(named))
+        m_scan.add_note(named.start, "tovari_attribute of " + lower_name(named) +
                                          " is not checked; name the entity or label");
-      } else {
-        MORVA_ATTR_SITE site = value;
-        site.kind = on_entity ? MORVA_ATTR_KIND::ENTITY : MORVA_ATTR_KIND::INSTANCE;
-        site.entity = on_entity ? named.name : m_entity;
-        site.instance = on_entity ? "" : named.name;
-        std::size_t index = m_scan.site_count();
+    for (const NAMED& named : names) {
+      if (names_all(named))
+        continue;
+      MORVA_ATTR_SITE site = value;
+      site.kind = on_entity ? MORVA_ATTR_KIND::ENTITY : MORVA_ATTR_KIND::INSTANCE;
+      site.entity = on_entity ? named.name : m_entity;
+      site.instance = on_entity ? "" : named.name;
+      if (on_entity || !MORVA_ATTR_SCAN_BUILDER::checkable(site)) {
         m_scan.add_site(std::move(site));
-        if (!on_entity && m_scan.site_count() > index)
-          m_labelled_sites[label_key(named.name)].push_back(index);
+      } else if (m_surveyed) {
+        std::size_t number = m_label_count++;
+        if (number < m_types.size())
+          site.module_type = m_types[number];
+        m_scan.add_site(std::move(site));
+      } else {
+        std::string key = label_key(named.name);
+        std::size_t index = m_scan.add_open_site(std::move(site));
+        m_labelled_sites[key].push_back(index);
+        m_held.emplace_back(std::move(key), index);
       }
     }
   }
@@ -549,14 +672,21 @@ private:
   MORVA_ATTR_SCAN_BUILDER m_scan;
   VHDL_LEXER m_lexer;
   std::string m_entity; // the entity of the unit being read
-  // The label attributes of the architecture being read, by label_key: the instance
-  // statements of its body tell them what they instantiate. (Attribute specifications
-  // stand in the declarative part, before the statements.)
+  // The label attributes of the unit by label_key (the indexes of the held sites, or in a
+  // survey their numbers); its instance statements tell them what they instantiate.
+  // (Attribute specifications stand in the declarative part, before the statements.)
   std::unordered_map<std::string, std::vector<std::size_t>> m_labelled_sites;
+  std::vector<std::pair<std::string, std::size_t>> m_held; // held sites: label_key, index
+  std::vector<std::string> m_types; // module type by label attribute number (empty: unknown)
+  std::size_t m_label_count = 0;    // label attributes of the unit numbered so far
+  bool m_surveyed = false;          // the unit's survey was made
+  bool m_survey = false;            // this reader is a survey
+  bool m_unit_ended = false;        // survey: the unit ended
 };
 
 } // namespace
 
-MORVA_ATTR_SCAN morva_attr_read_vhdl(const std::string& file, std::string_view source) {
-  return VHDL_READER(file, source).read();
+void morva_attr_read_vhdl(const std::string& file, std::string_view source,
+                          MORVA_ATTR_SCAN_SINK& sink) {
+  VHDL_READER(file, source, sink).read();
 }

@@ -1,11 +1,17 @@
 # Runs morva-attr under an address-space limit (prlimit --as) on files generated here: a
-# Verilog source of 100 MB with about a million attributes, one in ten of them bad, and a
-# VHDL source with one attribute on 16,000 labels; in every output format the run must end
-# with its normal status (1: errors found, 0: clean), not run out of memory.
-#   PROGRAM     the program
-#   WORK_DIR    where the files are generated
-#   BIG_LIMIT   address-space limit for the 100 MB source, in MiB
-#   LABEL_LIMIT address-space limit for the labels source, in MiB
+# Verilog source of 100 MB with about a million attributes, one in ten of them bad (read as
+# it stands, and included from a one-line file, which makes the preprocessor put out a copy
+# of it), and VHDL sources with one attribute on 16,000 labels (a short text and a 22 KB
+# one); in every output format the run must end with its normal status (1: errors found,
+# 0: clean), not run out of memory.
+#
+# The limit of each run is the program's own address space (found here on an empty source,
+# so that it holds for any build and C library) plus twice the size of the largest input
+# plus a headroom:
+#   PROGRAM        the program
+#   WORK_DIR       where the files are generated
+#   BIG_HEADROOM   headroom for the 100 MB source, in MiB
+#   LABEL_HEADROOM headroom for the labels sources, in MiB
 find_program(PRLIMIT prlimit)
 if(NOT PRLIMIT)
   message("prlimit (util-linux) is not installed: the peak-memory check is skipped")
@@ -37,17 +43,56 @@ if(big_size LESS 100000000)
   endforeach()
 endif()
 
-set(labels_file ${WORK_DIR}/many_labels.vhd)
+set(included ${WORK_DIR}/include_many_modules.v)
+file(WRITE ${included} "`include \"many_modules.v\"\n")
+
 set(labels "l0")
 foreach(i RANGE 1 15999)
   string(APPEND labels ", l${i}")
 endforeach()
-file(WRITE ${labels_file} "entity e is end;\narchitecture a of e is\n"
-                          "  attribute tovari_attribute : string;\n"
-                          "  attribute tovari_attribute of ${labels} : label is \"-name DONT_TOUCH on\";\n"
-                          "begin\nend;\n")
+set(long_text "-name DONT_TOUCH on")
+foreach(i RANGE 1 1100)
+  math(EXPR fanout "${i} % 50 + 1")
+  string(APPEND long_text " -name MAX_FANOUT ${fanout}")
+endforeach()
+function(write_labels file text)
+  file(WRITE ${file} "entity e is end;\narchitecture a of e is\n"
+                     "  attribute tovari_attribute : string;\n"
+                     "  attribute tovari_attribute of ${labels} : label is \"${text}\";\n"
+                     "begin\nend;\n")
+endfunction()
+set(short_labels ${WORK_DIR}/many_labels.vhd)
+set(long_labels ${WORK_DIR}/many_labels_long_text.vhd)
+write_labels(${short_labels} "-name DONT_TOUCH on")
+write_labels(${long_labels} "${long_text}")
 
-function(run_limited file limit expected_status)
+# The least address space (whole MiB) in which the program reads `file` as text and ends
+# with `expected_status`, into `out`.
+function(least_address_space file expected_status out)
+  set(low 1)
+  set(high 1024)
+  while(high GREATER low)
+    math(EXPR middle "(${low} + ${high}) / 2")
+    math(EXPR bytes "${middle} * 1048576")
+    execute_process(COMMAND ${PRLIMIT} --as=${bytes} ${PROGRAM} ${file}
+                    OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
+    if(status EQUAL expected_status)
+      set(high ${middle})
+    else()
+      math(EXPR low "${middle} + 1")
+    endif()
+  endwhile()
+  set(${out} ${high} PARENT_SCOPE)
+endfunction()
+
+set(empty ${WORK_DIR}/empty.v)
+file(WRITE ${empty} "")
+least_address_space(${empty} 0 baseline)
+message("the program's own address space: ${baseline} MiB")
+
+function(run_limited file largest headroom expected_status)
+  file(SIZE ${largest} size)
+  math(EXPR limit "${baseline} + (2 * ${size} + 1048575) / 1048576 + ${headroom}")
   math(EXPR bytes "${limit} * 1048576")
   foreach(format text json sarif)
     execute_process(COMMAND ${PRLIMIT} --as=${bytes} ${PROGRAM} --format ${format} ${file}
@@ -58,7 +103,10 @@ function(run_limited file limit expected_status)
                           "${expected_status}: ${errors}")
     endif()
   endforeach()
+  message("${file}: every format within ${limit} MiB")
 endfunction()
 
-run_limited(${labels_file} ${LABEL_LIMIT} 0)
-run_limited(${big} ${BIG_LIMIT} 1)
+run_limited(${short_labels} ${short_labels} ${LABEL_HEADROOM} 0)
+run_limited(${long_labels} ${long_labels} ${LABEL_HEADROOM} 1)
+run_limited(${big} ${big} ${BIG_HEADROOM} 1)
+run_limited(${included} ${big} ${BIG_HEADROOM} 1)
