@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -109,13 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MORVA_ATTR_SITE site;
   site.file = "fuzz.vhd";
   site.entity = "fuzz_entity";
-  site.text.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   if (flags & 8) {
     site.kind = MORVA_ATTR_KIND::INSTANCE;
     site.instance = "u_fuzz";
   }
   // Only the string part before a NUL reaches the library, as from a front end.
-  site.text.resize(std::strlen(site.text.c_str()));
+  text.resize(std::strlen(text.c_str()));
+  site.text = MORVA_ATTR_SHARED_TEXT(std::move(text));
   const bool hex = (flags & 1) && site.text.size() < HEX_INPUT_LIMIT;
   cfg_set_switch("morva_enable_hex_pragmas", hex);
   cfg_set_switch("morva_debug_pragma", flags & 2);
