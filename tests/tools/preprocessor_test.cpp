@@ -343,6 +343,7 @@ const FAULT_CASE fault_cases[] = {
     {"`include \"no_such_file.vh\"\n", "include file \"no_such_file.vh\" not found", 1, 1},
     {"`include no_quotes.vh\n", "`include needs a file name in quotes", 1, 1},
     {"`line x\n", "`line needs a line number", 1, 1},
+    {"`line 0 \"a.v\" 0\nmodule m; endmodule\n", "`line needs a line number from 1", 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, VerilogPreprocessorFault, ::testing::ValuesIn(fault_cases));

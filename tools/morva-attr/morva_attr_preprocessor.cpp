@@ -582,7 +582,8 @@ private:
     return std::string();
   }
 
-  // `line NUMBER "FILE" LEVEL: the next line is line NUMBER of FILE.
+  // `line NUMBER "FILE" LEVEL: the next line is line NUMBER of FILE. Lines count from 1, so
+  // a number of 0 is refused like a missing one (places never name line 0).
   void line(INPUT& in, std::size_t at) {
     skip_blanks(in);
     std::size_t digits = in.pos;
@@ -594,10 +595,11 @@ private:
     std::size_t end = quote < in.text.size() && in.text[quote] == '"'
                           ? morva_attr_end_of_string(in.text, quote)
                           : quote;
-    bool good = !number.empty() && number.size() < 10 && end > quote + 1 && in.text[end - 1] == '"';
+    bool good = !number.empty() && number.size() < 10 && std::stoi(number) > 0 && end > quote + 1 &&
+                in.text[end - 1] == '"';
     skip_line(in);
     if (!good) {
-      note(origin(in, at), "`line needs a line number and a file name in quotes");
+      note(origin(in, at), "`line needs a line number from 1 and a file name in quotes");
       return;
     }
     if (in.pos + 1 >= in.text.size())
