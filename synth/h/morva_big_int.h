@@ -483,8 +483,6 @@ private:
   MORVA_BIG_INT_LOCAL int find_significant_bits() const;
   template <std::size_t COUNT>
   MORVA_BIG_INT_LOCAL void set_signed_limbs(const std::uint64_t (&limbs)[COUNT]);
-  MORVA_BIG_INT_LOCAL void set_pair_sum(std::uint64_t low, std::uint64_t high, bool overflow,
-                                        std::uint64_t sign);
   MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
 
   // Out-of-line paths.

@@ -114,6 +114,16 @@ inline void negate_limbs(std::uint64_t* limbs, std::size_t count) {
     carry = add_carry(~limbs[i], 0, carry, &limbs[i]);
 }
 
+// Replaces the COUNT limbs by their two's-complement negation when `negative`, without a
+// branch on it (signs are as random as the operands): x ^ mask + 1 is -x for an all-ones mask.
+template <std::size_t COUNT>
+inline void negate_limbs_if(std::uint64_t (&limbs)[COUNT], bool negative) {
+  std::uint64_t mask = 0 - static_cast<std::uint64_t>(negative);
+  unsigned carry = negative ? 1u : 0u;
+  for (std::size_t i = 0; i < COUNT; ++i)
+    carry = add_carry(limbs[i] ^ mask, 0, carry, &limbs[i]);
+}
+
 // The magnitude of a two's-complement pair, as an unsigned 128-bit pair.
 inline MORVA_LIMB_PAIR magnitude_of(MORVA_LIMB_PAIR value) {
   if (static_cast<std::int64_t>(value.m_high) >= 0)
@@ -423,44 +433,37 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
 
 namespace {
 
-// x + y + carry over two limbs; true when the 128-bit sum overflowed, that is when both
-// operands have one sign and the sum the other: the exact sign is then the operands'.
-inline bool add_limb_pairs(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y, unsigned carry,
-                           MORVA_LIMB_PAIR* sum) {
-  carry = add_carry(x.m_low, y.m_low, carry, &sum->m_low);
-  add_carry(x.m_high, y.m_high, carry, &sum->m_high);
-  return ((x.m_high ^ sum->m_high) & (y.m_high ^ sum->m_high)) >> 63 != 0;
+// The exact sum x + y + carry of two 128-bit two's-complement values (y inverted when
+// INVERT_Y, so that x - y is x + ~y + 1) in three limbs: the top limb is the sum of the two
+// sign extensions and the carry out, so no overflow case is needed.
+template <bool INVERT_Y>
+inline void add_limb_pairs(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y, unsigned carry,
+                           std::uint64_t (&sum)[3]) {
+  if (INVERT_Y) {
+    y.m_low = ~y.m_low;
+    y.m_high = ~y.m_high;
+  }
+  MORVA_LIMB chain = morva_limb_add_carry(x.m_low, y.m_low, carry, &sum[0]);
+  chain = morva_limb_add_carry(x.m_high, y.m_high, chain, &sum[1]);
+  sum[2] = morva_limb_sign(x.m_high) + morva_limb_sign(y.m_high) + chain;
 }
 
 } // namespace
 
-void MORVA_BIG_INT::set_pair_sum(std::uint64_t low, std::uint64_t high, bool overflow,
-                                 std::uint64_t sign) {
-  if (!overflow) {
-    set_wide_value(low, high);
-    return;
-  }
-  std::uint64_t limbs[3] = {low, high, sign};
-  set_signed_limbs(limbs);
-}
-
 void MORVA_BIG_INT::add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   int width = add_width(a.m_bit_width, b.m_bit_width);
-  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
-  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
-  bool overflow = add_limb_pairs(x, y, 0, &sum);
-  set_pair_sum(sum.m_low, sum.m_high, overflow, morva_limb_sign(x.m_high));
+  std::uint64_t sum[3];
+  add_limb_pairs<false>(morva_load_pair(a.m_number_array_begin, a.get_array_size()),
+                        morva_load_pair(b.m_number_array_begin, b.get_array_size()), 0, sum);
+  set_signed_limbs(sum);
   m_bit_width = width;
 }
 
 void MORVA_BIG_INT::subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // x - y = x + ~y + 1.
-  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
-  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
-  y.m_low = ~y.m_low;
-  y.m_high = ~y.m_high;
-  bool overflow = add_limb_pairs(x, y, 1, &sum);
-  set_pair_sum(sum.m_low, sum.m_high, overflow, morva_limb_sign(x.m_high));
+  std::uint64_t difference[3];
+  add_limb_pairs<true>(morva_load_pair(a.m_number_array_begin, a.get_array_size()),
+                       morva_load_pair(b.m_number_array_begin, b.get_array_size()), 1, difference);
+  set_signed_limbs(difference);
   m_bit_width = -1;
 }
 
@@ -523,30 +526,37 @@ void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b
 }
 
 void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // The product of the two 128-bit magnitudes (at most 2^254) in four limbs, then its sign.
+  // The product of the two 128-bit magnitudes (at most 2^254), then its sign.
   int width = multiply_width(a.m_bit_width, b.m_bit_width);
   MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
   MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size());
   bool negative = static_cast<std::int64_t>(x.m_high ^ y.m_high) < 0;
   x = magnitude_of(x);
   y = magnitude_of(y);
+  if ((x.m_high | y.m_high) == 0) {
+    // Both magnitudes below 2^64: one limb product, at most 2^128 - 2^65 + 1, and its sign in
+    // a third limb.
+    std::uint64_t product[3];
+    product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
+    product[2] = 0;
+    negate_limbs_if(product, negative);
+    set_signed_limbs(product);
+    m_bit_width = width;
+    return;
+  }
   std::uint64_t product[4];
   product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
-  product[2] = product[3] = 0;
-  if ((x.m_high | y.m_high) != 0) {
-    std::uint64_t high;
-    std::uint64_t low = morva_mul_u64(x.m_low, y.m_high, &high);
-    product[2] = high + add_carry(product[1], low, 0, &product[1]);
-    low = morva_mul_u64(x.m_high, y.m_low, &high);
-    unsigned carry = add_carry(product[1], low, 0, &product[1]);
-    product[3] = add_carry(product[2], high, carry, &product[2]);
-    low = morva_mul_u64(x.m_high, y.m_high, &high);
-    carry = add_carry(product[2], low, 0, &product[2]);
-    product[3] += high + carry;
-  }
+  std::uint64_t high;
+  std::uint64_t low = morva_mul_u64(x.m_low, y.m_high, &high);
+  product[2] = high + add_carry(product[1], low, 0, &product[1]);
+  low = morva_mul_u64(x.m_high, y.m_low, &high);
+  unsigned carry = add_carry(product[1], low, 0, &product[1]);
+  product[3] = add_carry(product[2], high, carry, &product[2]);
+  low = morva_mul_u64(x.m_high, y.m_high, &high);
+  carry = add_carry(product[2], low, 0, &product[2]);
+  product[3] += high + carry;
   // Negating zero leaves zero: a zero product has no sign.
-  if (negative)
-    negate_limbs(product, 4);
+  negate_limbs_if(product, negative);
   set_signed_limbs(product);
   m_bit_width = width;
 }

@@ -7,33 +7,44 @@
 #include "morva_big_int.h"
 #include "morva_big_int_kernels.h"
 
+#include <utility>
+
+namespace morva_big_int_store {
+
+/// Stores the words I... of the limbs that lie below `n`. Every index is a constant, so the
+/// limbs can stay in registers: an index computed at run time would force them to memory.
+template <std::size_t COUNT, std::size_t... I>
+MORVA_BIG_INT_ALWAYS_INLINE inline void store_words(std::uint32_t* words,
+                                                    const std::uint64_t (&limbs)[COUNT],
+                                                    std::size_t n, std::index_sequence<I...>) {
+  ((I < n ? static_cast<void>(words[I] = static_cast<std::uint32_t>(limbs[I / 2] >> (I % 2 * 32)))
+          : static_cast<void>(0)),
+   ...);
+}
+
+} // namespace morva_big_int_store
+
 /// Stores the two's-complement value of COUNT limbs (the top limb's top bit the sign) in
-/// normal form. The limb count is known where it is called, so the loops unroll; the word
-/// count is found without branches on the values, whose sizes are as random as the operands.
-/// When the storage holds them, as many words are stored as it holds (a count that does not
-/// depend on the values) and the end is set after.
+/// normal form. The limb count is known where it is called, so the steps unroll and the limbs
+/// stay in registers. When the storage holds as many words as the inline array, that many
+/// words are stored (a count known at compile time) and the end is set after; only a result
+/// longer than that stores its further words one by one.
 template <std::size_t COUNT>
 MORVA_BIG_INT_ALWAYS_INLINE inline void
 MORVA_BIG_INT::set_signed_limbs(const std::uint64_t (&limbs)[COUNT]) {
+  constexpr std::size_t TOTAL = 2 * COUNT;
+  constexpr std::size_t FIXED = TOTAL < LOCAL_WORDS ? TOTAL : LOCAL_WORDS;
   std::size_t keep = morva_normal_words(limbs, COUNT), room = capacity();
-  if (keep <= room) {
-    // The words go through a local pointer: stores through it could otherwise be taken to
-    // change this number's members.
-    WORD* words = m_number_array_begin;
-    std::size_t total = 2 * COUNT, stored = total < room ? total : room;
-    for (std::size_t i = 0; i < COUNT; ++i) {
-      if (2 * i + 2 <= stored) {
-        std::memcpy(words + 2 * i, &limbs[i], sizeof limbs[i]);
-      } else {
-        if (2 * i < stored)
-          words[2 * i] = static_cast<WORD>(limbs[i]);
-        break;
-      }
-    }
+  // The words go through a local pointer: stores through it could otherwise be taken to
+  // change this number's members.
+  WORD* words;
+  if (keep <= room && FIXED <= room) {
+    words = m_number_array_begin;
+    morva_big_int_store::store_words(words, limbs, FIXED, std::make_index_sequence<FIXED>());
     m_number_array_end = words + keep;
-    return;
+  } else {
+    words = set_word_count_discarding(keep);
   }
-  WORD* words = set_word_count_discarding(keep);
-  for (std::size_t i = 0; i < keep; ++i)
-    words[i] = static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32));
+  if (keep > FIXED || FIXED > room)
+    morva_big_int_store::store_words(words, limbs, keep, std::make_index_sequence<TOTAL>());
 }
