@@ -225,7 +225,7 @@ public:
   void abs(const MORVA_BIG_INT& a);
   /// this = a + b; width: the larger plus 1, or -1 when either has none (widths saturate at
   /// INT_MAX instead of overflowing).
-  void add(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  MORVA_BIG_INT_ALWAYS_INLINE void add(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
     if (a.is_small() && b.is_small()) {
       int width = add_width(a.m_bit_width, b.m_bit_width);
       std::int64_t x = a.small_value(), y = b.small_value(), sum;
@@ -242,7 +242,7 @@ public:
       add_slow(a, b);
   }
   /// this = a - b; no declared width.
-  void subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  MORVA_BIG_INT_ALWAYS_INLINE void subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
     if (a.is_small() && b.is_small()) {
       std::int64_t x = a.small_value(), y = b.small_value(), difference;
       if (morva_sub_overflow_i64(x, y, &difference))
@@ -259,7 +259,7 @@ public:
   }
   /// this = a * b; width: the sum of the widths (saturating at the int range), or -1 when
   /// either has none.
-  void multiply(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  MORVA_BIG_INT_ALWAYS_INLINE void multiply(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
     if (a.is_small() && b.is_small()) {
       int width = multiply_width(a.m_bit_width, b.m_bit_width);
       std::uint64_t high;
@@ -483,6 +483,7 @@ private:
   MORVA_BIG_INT_LOCAL int find_significant_bits() const;
   template <std::size_t COUNT>
   MORVA_BIG_INT_LOCAL void set_signed_limbs(const std::uint64_t (&limbs)[COUNT]);
+  MORVA_BIG_INT_LOCAL void store_limb_words(const std::uint64_t* limbs, std::size_t n);
   MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
 
   // Out-of-line paths.

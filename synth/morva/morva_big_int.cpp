@@ -120,6 +120,7 @@ template <std::size_t COUNT>
 inline void negate_limbs_if(std::uint64_t (&limbs)[COUNT], bool negative) {
   std::uint64_t mask = 0 - static_cast<std::uint64_t>(negative);
   unsigned carry = negative ? 1u : 0u;
+  MORVA_BIG_INT_UNROLL
   for (std::size_t i = 0; i < COUNT; ++i)
     carry = add_carry(limbs[i] ^ mask, 0, carry, &limbs[i]);
 }
@@ -317,6 +318,15 @@ void MORVA_BIG_INT::set_magnitude(const std::uint64_t* limbs, std::size_t count,
   if (needs_sign_word)
     words[magnitude_words] = negative ? ~WORD(0) : 0;
   auto_resize();
+}
+
+// Out of line and never inlined: the fixed-size stores that call it keep their limbs in
+// registers only while this rare case stays a plain call.
+MORVA_BIG_INT_NOINLINE void MORVA_BIG_INT::store_limb_words(const std::uint64_t* limbs,
+                                                            std::size_t n) {
+  WORD* words = set_word_count_discarding(n);
+  for (std::size_t i = 0; i < n; ++i)
+    words[i] = static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32));
 }
 
 int MORVA_BIG_INT::find_significant_bits() const {

@@ -114,6 +114,7 @@ inline std::size_t morva_normal_words(const MORVA_LIMB* limbs, std::size_t count
   MORVA_LIMB sign = morva_limb_sign(limbs[count - 1]);
   MORVA_LIMB top = 0;
   std::size_t index = 0;
+  MORVA_BIG_INT_UNROLL
   for (std::size_t k = 0; k < count; ++k) {
     MORVA_LIMB x = limbs[k] ^ sign;
     bool differs = x != 0;

@@ -11,14 +11,17 @@
 
 namespace morva_big_int_store {
 
-/// Stores the words I... of the limbs that lie below `n`. Every index is a constant, so the
-/// limbs can stay in registers: an index computed at run time would force them to memory.
+/// Stores the words below `n` of the limbs I...: a limb whose two words both lie below `n`
+/// as one 64-bit store. Every index is a constant, so the limbs can stay in registers: an
+/// index computed at run time would force them to memory.
 template <std::size_t COUNT, std::size_t... I>
 MORVA_BIG_INT_ALWAYS_INLINE inline void store_words(std::uint32_t* words,
                                                     const std::uint64_t (&limbs)[COUNT],
                                                     std::size_t n, std::index_sequence<I...>) {
-  ((I < n ? static_cast<void>(words[I] = static_cast<std::uint32_t>(limbs[I / 2] >> (I % 2 * 32)))
-          : static_cast<void>(0)),
+  ((2 * I + 2 <= n
+        ? static_cast<void>(std::memcpy(words + 2 * I, &limbs[I], sizeof limbs[I]))
+        : (2 * I < n ? static_cast<void>(words[2 * I] = static_cast<std::uint32_t>(limbs[I]))
+                     : static_cast<void>(0))),
    ...);
 }
 
@@ -28,23 +31,26 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void store_words(std::uint32_t* words,
 /// normal form. The limb count is known where it is called, so the steps unroll and the limbs
 /// stay in registers. When the storage holds as many words as the inline array, that many
 /// words are stored (a count known at compile time) and the end is set after; only a result
-/// longer than that stores its further words one by one.
+/// longer than that stores its further words one by one, and only one beyond the storage's
+/// capacity goes through `store_limb_words`, out of line.
 template <std::size_t COUNT>
 MORVA_BIG_INT_ALWAYS_INLINE inline void
 MORVA_BIG_INT::set_signed_limbs(const std::uint64_t (&limbs)[COUNT]) {
   constexpr std::size_t TOTAL = 2 * COUNT;
   constexpr std::size_t FIXED = TOTAL < LOCAL_WORDS ? TOTAL : LOCAL_WORDS;
   std::size_t keep = morva_normal_words(limbs, COUNT), room = capacity();
+  if (keep > room || FIXED > room) {
+    store_limb_words(limbs, keep);
+    return;
+  }
   // The words go through a local pointer: stores through it could otherwise be taken to
   // change this number's members.
-  WORD* words;
-  if (keep <= room && FIXED <= room) {
-    words = m_number_array_begin;
-    morva_big_int_store::store_words(words, limbs, FIXED, std::make_index_sequence<FIXED>());
-    m_number_array_end = words + keep;
-  } else {
-    words = set_word_count_discarding(keep);
+  WORD* words = m_number_array_begin;
+  morva_big_int_store::store_words(words, limbs, FIXED,
+                                   std::make_index_sequence<(FIXED + 1) / 2>());
+  if constexpr (TOTAL > FIXED) {
+    if (keep > FIXED)
+      morva_big_int_store::store_words(words, limbs, keep, std::make_index_sequence<COUNT>());
   }
-  if (keep > FIXED || FIXED > room)
-    morva_big_int_store::store_words(words, limbs, keep, std::make_index_sequence<TOTAL>());
+  m_number_array_end = words + keep;
 }
