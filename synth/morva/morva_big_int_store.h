@@ -31,14 +31,14 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void store_words(std::uint32_t* words,
 /// normal form. The limb count is known where it is called, so the steps unroll and the limbs
 /// stay in registers. When the storage holds as many words as the inline array, that many
 /// words are stored (a count known at compile time) and the end is set after; only a result
-/// longer than that stores its further words one by one, and only one beyond the storage's
+/// longer than that stores its further words, and only one beyond the storage's
 /// capacity goes through `store_limb_words`, out of line.
 template <std::size_t COUNT>
 MORVA_BIG_INT_ALWAYS_INLINE inline void
 MORVA_BIG_INT::set_signed_limbs(const std::uint64_t (&limbs)[COUNT]) {
   constexpr std::size_t TOTAL = 2 * COUNT;
   constexpr std::size_t FIXED = TOTAL < LOCAL_WORDS ? TOTAL : LOCAL_WORDS;
-  std::size_t keep = morva_normal_words(limbs, COUNT), room = capacity();
+  std::size_t keep = morva_normal_words(limbs), room = capacity();
   if (keep > room || FIXED > room) {
     store_limb_words(limbs, keep);
     return;
@@ -49,8 +49,11 @@ MORVA_BIG_INT::set_signed_limbs(const std::uint64_t (&limbs)[COUNT]) {
   morva_big_int_store::store_words(words, limbs, FIXED,
                                    std::make_index_sequence<(FIXED + 1) / 2>());
   if constexpr (TOTAL > FIXED) {
+    // As many words as the storage holds, not as the value needs: the branches then depend
+    // on the storage only, not on the value's size.
     if (keep > FIXED)
-      morva_big_int_store::store_words(words, limbs, keep, std::make_index_sequence<COUNT>());
+      morva_big_int_store::store_words(words, limbs, room < TOTAL ? room : TOTAL,
+                                       std::make_index_sequence<COUNT>());
   }
   m_number_array_end = words + keep;
 }
