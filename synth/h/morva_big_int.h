@@ -7,6 +7,7 @@
 #include "morva_big_int_arith.h"
 #include "morva_export.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -483,7 +484,9 @@ private:
   MORVA_BIG_INT_LOCAL int find_significant_bits() const;
   template <std::size_t COUNT>
   MORVA_BIG_INT_LOCAL void set_signed_limbs(const std::uint64_t (&limbs)[COUNT]);
-  MORVA_BIG_INT_LOCAL void store_limb_words(const std::uint64_t* limbs, std::size_t n);
+  template <std::size_t COUNT>
+  MORVA_BIG_INT_LOCAL void set_grown_limbs(std::array<std::uint64_t, COUNT> limbs,
+                                           std::size_t keep);
   MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
 
   // Out-of-line paths.

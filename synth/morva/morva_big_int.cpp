@@ -320,15 +320,6 @@ void MORVA_BIG_INT::set_magnitude(const std::uint64_t* limbs, std::size_t count,
   auto_resize();
 }
 
-// Out of line and never inlined: the fixed-size stores that call it keep their limbs in
-// registers only while this rare case stays a plain call.
-MORVA_BIG_INT_NOINLINE void MORVA_BIG_INT::store_limb_words(const std::uint64_t* limbs,
-                                                            std::size_t n) {
-  WORD* words = set_word_count_discarding(n);
-  for (std::size_t i = 0; i < n; ++i)
-    words[i] = static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32));
-}
-
 int MORVA_BIG_INT::find_significant_bits() const {
   MORVA_BIG_INT_ASSERT(is_positive() && !is_zero());
   std::ptrdiff_t msb_index = m_number_array_end - m_number_array_begin;

@@ -7,6 +7,7 @@
 #include "morva_big_int.h"
 #include "morva_big_int_kernels.h"
 
+#include <array>
 #include <utility>
 
 namespace morva_big_int_store {
@@ -31,8 +32,9 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void store_words(std::uint32_t* words,
 /// normal form. The limb count is known where it is called, so the steps unroll and the limbs
 /// stay in registers. When the storage holds as many words as the inline array, that many
 /// words are stored (a count known at compile time) and the end is set after; only a result
-/// longer than that stores its further words, and only one beyond the storage's
-/// capacity goes through `store_limb_words`, out of line.
+/// longer than that stores its further words. A result beyond the storage goes out of line
+/// to `set_grown_limbs` with a copy of the limbs, so that the common case neither saves
+/// registers for that call nor writes the limbs to memory.
 template <std::size_t COUNT>
 MORVA_BIG_INT_ALWAYS_INLINE inline void
 MORVA_BIG_INT::set_signed_limbs(const std::uint64_t (&limbs)[COUNT]) {
@@ -40,7 +42,9 @@ MORVA_BIG_INT::set_signed_limbs(const std::uint64_t (&limbs)[COUNT]) {
   constexpr std::size_t FIXED = TOTAL < LOCAL_WORDS ? TOTAL : LOCAL_WORDS;
   std::size_t keep = morva_normal_words(limbs), room = capacity();
   if (keep > room || FIXED > room) {
-    store_limb_words(limbs, keep);
+    std::array<std::uint64_t, COUNT> copy;
+    std::memcpy(copy.data(), limbs, sizeof limbs);
+    set_grown_limbs(copy, keep);
     return;
   }
   // The words go through a local pointer: stores through it could otherwise be taken to
@@ -56,4 +60,13 @@ MORVA_BIG_INT::set_signed_limbs(const std::uint64_t (&limbs)[COUNT]) {
                                        std::make_index_sequence<COUNT>());
   }
   m_number_array_end = words + keep;
+}
+
+/// Grows the storage to `keep` words, the normal word count of the limbs, and stores them.
+template <std::size_t COUNT>
+MORVA_BIG_INT_NOINLINE void MORVA_BIG_INT::set_grown_limbs(std::array<std::uint64_t, COUNT> limbs,
+                                                           std::size_t keep) {
+  WORD* words = set_word_count_discarding(keep);
+  for (std::size_t i = 0; i < keep; ++i)
+    words[i] = static_cast<WORD>(limbs[i / 2] >> (i % 2 * 32));
 }
