@@ -269,7 +269,7 @@ public:
       m_bit_width = width;
       return;
     }
-    if (a.is_pair() && b.is_pair())
+    if (a.is_local_sized() && b.is_local_sized())
       multiply_pairs(a, b);
     else
       multiply_slow(a, b);
@@ -494,6 +494,10 @@ private:
   int compare_wide(std::int64_t other) const;
   // The tight paths of numbers of up to four words (two limbs).
   bool is_pair() const { return m_number_array_end - m_number_array_begin <= PAIR_WORDS; }
+  // Up to LOCAL_WORDS words: the numbers that live in the inline array when they can.
+  bool is_local_sized() const {
+    return m_number_array_end - m_number_array_begin <= std::ptrdiff_t(LOCAL_WORDS);
+  }
   void add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);

@@ -526,14 +526,41 @@ void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b
   m_bit_width = width;
 }
 
+namespace {
+
+// The magnitude of a number of up to five words as two limbs, and its sign; false when it
+// does not fit them (five words hold magnitudes up to 2^159).
+inline bool load_magnitude_pair(const WORD* words, std::size_t n, MORVA_LIMB_PAIR* magnitude,
+                                bool* negative) {
+  if (n <= 4) {
+    MORVA_LIMB_PAIR value = morva_load_pair(words, n);
+    *negative = static_cast<std::int64_t>(value.m_high) < 0;
+    *magnitude = magnitude_of(value);
+    return true;
+  }
+  std::int64_t top = static_cast<std::int32_t>(words[4]);
+  std::uint64_t limbs[3] = {load_pair(words), load_pair(words + 2),
+                            static_cast<std::uint64_t>(top)};
+  *negative = top < 0;
+  negate_limbs_if(limbs, *negative);
+  magnitude->m_low = limbs[0];
+  magnitude->m_high = limbs[1];
+  return limbs[2] == 0;
+}
+
+} // namespace
+
 void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // The product of the two 128-bit magnitudes (at most 2^254), then its sign.
+  // The product of the two magnitudes below 2^128, then its sign.
+  MORVA_LIMB_PAIR x, y;
+  bool a_negative, b_negative;
+  if (!load_magnitude_pair(a.m_number_array_begin, a.get_array_size(), &x, &a_negative) ||
+      !load_magnitude_pair(b.m_number_array_begin, b.get_array_size(), &y, &b_negative)) {
+    multiply_slow(a, b);
+    return;
+  }
   int width = multiply_width(a.m_bit_width, b.m_bit_width);
-  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
-  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size());
-  bool negative = static_cast<std::int64_t>(x.m_high ^ y.m_high) < 0;
-  x = magnitude_of(x);
-  y = magnitude_of(y);
+  bool negative = a_negative != b_negative;
   if ((x.m_high | y.m_high) == 0) {
     // Both magnitudes below 2^64: one limb product, at most 2^128 - 2^65 + 1, and its sign in
     // a third limb.
@@ -545,7 +572,8 @@ void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
     m_bit_width = width;
     return;
   }
-  std::uint64_t product[4];
+  // Below 2^256: four limbs and the sign in a fifth.
+  std::uint64_t product[5];
   product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
   std::uint64_t high;
   std::uint64_t low = morva_mul_u64(x.m_low, y.m_high, &high);
@@ -556,6 +584,7 @@ void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
   low = morva_mul_u64(x.m_high, y.m_high, &high);
   carry = add_carry(product[2], low, 0, &product[2]);
   product[3] += high + carry;
+  product[4] = 0;
   // Negating zero leaves zero: a zero product has no sign.
   negate_limbs_if(product, negative);
   set_signed_limbs(product);

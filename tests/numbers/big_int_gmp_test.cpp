@@ -120,14 +120,14 @@ TEST_F(BigIntGmpTest, MultiplicationAndPowers) {
 }
 
 TEST_F(BigIntGmpTest, ShortResultsInEveryStorage) {
-  // Operands of up to four words (up to 127-bit magnitudes, either sign, sometimes with a
+  // Operands of up to five words (up to 159-bit magnitudes, either sign, sometimes with a
   // redundant word) into results whose storage is the inline array or a heap array of 6, 7, 8
   // or 40 words: each result is written whole, in normal form, whatever the storage held.
   ORACLE_OPERANDS operands(11);
   for (int round = 0; round < ROUNDS && !HasFailure(); ++round) {
-    mpz_class va = operands.value(1 + operands.below(127));
-    mpz_class vb = operands.value(1 + operands.below(127));
-    MORVA_BIG_INT a = oracle_make(va, std::min<std::size_t>(4, oracle_normal_words(va) + 1), -1);
+    mpz_class va = operands.value(1 + operands.below(159));
+    mpz_class vb = operands.value(1 + operands.below(159));
+    MORVA_BIG_INT a = oracle_make(va, std::min<std::size_t>(5, oracle_normal_words(va) + 1), -1);
     MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
     unsigned shift = static_cast<unsigned>(1 + operands.below(63));
     SCOPED_TRACE("round " + std::to_string(round) + ": a = " + oracle_describe(a) +
