@@ -237,7 +237,7 @@ public:
       m_bit_width = width;
       return;
     }
-    if (a.is_pair() && b.is_pair())
+    if (a.is_local_sized() && b.is_local_sized())
       add_pairs(a, b);
     else
       add_slow(a, b);
@@ -253,7 +253,7 @@ public:
       m_bit_width = -1;
       return;
     }
-    if (a.is_pair() && b.is_pair())
+    if (a.is_local_sized() && b.is_local_sized())
       subtract_pairs(a, b);
     else
       subtract_slow(a, b);

@@ -29,6 +29,12 @@ inline unsigned add_carry(std::uint64_t x, std::uint64_t y, unsigned carry, std:
   return morva_add_carry_u64(x, y, carry, sum);
 }
 
+// The words of a number and their count.
+struct MORVA_BIG_INT_WORDS {
+  const WORD* m_words;
+  std::size_t m_count;
+};
+
 // Word counts from which a run of additions takes the kernels' carry chain.
 constexpr std::size_t LONG_RUN_WORDS = 24;
 
@@ -434,36 +440,51 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
 
 namespace {
 
-// The exact sum x + y + carry of two 128-bit two's-complement values (y inverted when
-// INVERT_Y, so that x - y is x + ~y + 1) in three limbs: the top limb is the sum of the two
-// sign extensions and the carry out, so no overflow case is needed.
-template <bool INVERT_Y>
-inline void add_limb_pairs(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y, unsigned carry,
-                           std::uint64_t (&sum)[3]) {
-  if (INVERT_Y) {
-    y.m_low = ~y.m_low;
-    y.m_high = ~y.m_high;
+// The value of n (1 to 5) words as three two's-complement limbs.
+inline void load_local_limbs(const WORD* words, std::size_t n, std::uint64_t (&limbs)[3]) {
+  if (n <= 4) {
+    MORVA_LIMB_PAIR value = morva_load_pair(words, n);
+    limbs[0] = value.m_low;
+    limbs[1] = value.m_high;
+    limbs[2] = morva_limb_sign(value.m_high);
+    return;
   }
-  MORVA_LIMB chain = morva_limb_add_carry(x.m_low, y.m_low, carry, &sum[0]);
-  chain = morva_limb_add_carry(x.m_high, y.m_high, chain, &sum[1]);
-  sum[2] = morva_limb_sign(x.m_high) + morva_limb_sign(y.m_high) + chain;
+  limbs[0] = load_pair(words);
+  limbs[1] = load_pair(words + 2);
+  limbs[2] = static_cast<std::uint64_t>(std::int64_t(static_cast<std::int32_t>(words[4])));
+}
+
+// The exact sum x + y + carry of two numbers of up to five words (y inverted when INVERT_Y,
+// so that x - y is x + ~y + 1) in four limbs: the top limb is the sum of the two sign
+// extensions and the carry out, so no overflow case is needed.
+template <bool INVERT_Y>
+inline void add_local_limbs(const MORVA_BIG_INT_WORDS& a, const MORVA_BIG_INT_WORDS& b,
+                            unsigned carry, std::uint64_t (&sum)[4]) {
+  std::uint64_t x[3], y[3];
+  load_local_limbs(a.m_words, a.m_count, x);
+  load_local_limbs(b.m_words, b.m_count, y);
+  MORVA_LIMB chain = carry;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < 3; ++i)
+    chain = morva_limb_add_carry(x[i], INVERT_Y ? ~y[i] : y[i], chain, &sum[i]);
+  sum[3] = morva_limb_sign(x[2]) + morva_limb_sign(INVERT_Y ? ~y[2] : y[2]) + chain;
 }
 
 } // namespace
 
 void MORVA_BIG_INT::add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   int width = add_width(a.m_bit_width, b.m_bit_width);
-  std::uint64_t sum[3];
-  add_limb_pairs<false>(morva_load_pair(a.m_number_array_begin, a.get_array_size()),
-                        morva_load_pair(b.m_number_array_begin, b.get_array_size()), 0, sum);
+  std::uint64_t sum[4];
+  add_local_limbs<false>({a.m_number_array_begin, a.get_array_size()},
+                         {b.m_number_array_begin, b.get_array_size()}, 0, sum);
   set_signed_limbs(sum);
   m_bit_width = width;
 }
 
 void MORVA_BIG_INT::subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  std::uint64_t difference[3];
-  add_limb_pairs<true>(morva_load_pair(a.m_number_array_begin, a.get_array_size()),
-                       morva_load_pair(b.m_number_array_begin, b.get_array_size()), 1, difference);
+  std::uint64_t difference[4];
+  add_local_limbs<true>({a.m_number_array_begin, a.get_array_size()},
+                        {b.m_number_array_begin, b.get_array_size()}, 1, difference);
   set_signed_limbs(difference);
   m_bit_width = -1;
 }
