@@ -54,9 +54,10 @@
 /// Indexes and widths that no bit pattern can have (negative selection indexes, negative
 /// operand widths of `concat`) make the selection fail instead of reading outside the words.
 ///
-/// Numbers of one or two words are handled by inline paths, numbers of up to four words by a
-/// tight path over two 64-bit limbs; numbers of up to five words (a 128-bit magnitude and its
-/// sign) never touch the heap. Longer
+/// Numbers of one or two words are handled by inline paths; sums, differences, products and
+/// shifts of numbers of up to five words by tight paths over two or three 64-bit limbs (one
+/// pair for up to four words); numbers of up to five words (a 128-bit magnitude and its sign)
+/// never touch the heap. Longer
 /// numbers go through 64-bit limb kernels (schoolbook, Karatsuba and Toom-3 multiplication,
 /// word-based long division, chunked and divide-and-conquer decimal conversion).
 class MORVA_EXPORT MORVA_BIG_INT {

@@ -440,20 +440,6 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
 
 namespace {
 
-// The value of n (1 to 5) words as three two's-complement limbs.
-inline void load_local_limbs(const WORD* words, std::size_t n, std::uint64_t (&limbs)[3]) {
-  if (n <= 4) {
-    MORVA_LIMB_PAIR value = morva_load_pair(words, n);
-    limbs[0] = value.m_low;
-    limbs[1] = value.m_high;
-    limbs[2] = morva_limb_sign(value.m_high);
-    return;
-  }
-  limbs[0] = load_pair(words);
-  limbs[1] = load_pair(words + 2);
-  limbs[2] = static_cast<std::uint64_t>(std::int64_t(static_cast<std::int32_t>(words[4])));
-}
-
 // The exact sum x + y + carry of two numbers of up to five words (y inverted when INVERT_Y,
 // so that x - y is x + ~y + 1) in four limbs: the top limb is the sum of the two sign
 // extensions and the carry out, so no overflow case is needed.
@@ -461,8 +447,8 @@ template <bool INVERT_Y>
 inline void add_local_limbs(const MORVA_BIG_INT_WORDS& a, const MORVA_BIG_INT_WORDS& b,
                             unsigned carry, std::uint64_t (&sum)[4]) {
   std::uint64_t x[3], y[3];
-  load_local_limbs(a.m_words, a.m_count, x);
-  load_local_limbs(b.m_words, b.m_count, y);
+  morva_load_local_limbs(a.m_words, a.m_count, x);
+  morva_load_local_limbs(b.m_words, b.m_count, y);
   MORVA_LIMB chain = carry;
   MORVA_BIG_INT_UNROLL
   for (std::size_t i = 0; i < 3; ++i)

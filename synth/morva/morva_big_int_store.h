@@ -28,6 +28,22 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void store_words(std::uint32_t* words,
 
 } // namespace morva_big_int_store
 
+/// The value of n (1 to 5) 32-bit words, word 0 least significant and the top word's bit 31
+/// the sign, as three two's-complement limbs.
+inline void morva_load_local_limbs(const std::uint32_t* words, std::size_t n,
+                                   std::uint64_t (&limbs)[3]) {
+  if (n <= 4) {
+    MORVA_LIMB_PAIR value = morva_load_pair(words, n);
+    limbs[0] = value.m_low;
+    limbs[1] = value.m_high;
+    limbs[2] = morva_limb_sign(value.m_high);
+    return;
+  }
+  std::memcpy(&limbs[0], words, sizeof limbs[0]);
+  std::memcpy(&limbs[1], words + 2, sizeof limbs[1]);
+  limbs[2] = static_cast<std::uint64_t>(std::int64_t(static_cast<std::int32_t>(words[4])));
+}
+
 /// Stores the two's-complement value of COUNT limbs (the top limb's top bit the sign) in
 /// normal form. The limb count is known where it is called, so the steps unroll and the limbs
 /// stay in registers. When the storage holds as many words as the inline array, that many

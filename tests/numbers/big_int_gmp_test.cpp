@@ -130,6 +130,8 @@ TEST_F(BigIntGmpTest, ShortResultsInEveryStorage) {
     MORVA_BIG_INT a = oracle_make(va, std::min<std::size_t>(5, oracle_normal_words(va) + 1), -1);
     MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
     unsigned shift = static_cast<unsigned>(1 + operands.below(63));
+    // Right shifts also by whole limbs and beyond the value.
+    unsigned far = static_cast<unsigned>(1 + operands.below(200));
     SCOPED_TRACE("round " + std::to_string(round) + ": a = " + oracle_describe(a) +
                  ", b = " + oracle_describe(b));
     for (unsigned words : {1u, 6u, 7u, 8u, 40u}) {
@@ -148,9 +150,9 @@ TEST_F(BigIntGmpTest, ShortResultsInEveryStorage) {
       EXPECT_TRUE(is_normal(r, va * vb, -1)) << "storage of " << words << " words";
       r.shift_left(a, shift);
       EXPECT_TRUE(is_normal(r, va << shift, -1)) << "storage of " << words << " words";
-      r.shift_right(a, shift);
+      r.shift_right(a, far);
       mpz_class quotient;
-      mpz_fdiv_q_2exp(quotient.get_mpz_t(), va.get_mpz_t(), shift);
+      mpz_fdiv_q_2exp(quotient.get_mpz_t(), va.get_mpz_t(), far);
       EXPECT_TRUE(is_normal(r, quotient, -1)) << "storage of " << words << " words";
     }
   }
