@@ -367,15 +367,36 @@ int MORVA_BIG_INT::get_bit_range() const {
   return bits < 32 ? 32 : bits;
 }
 
-int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
-  if (is_pair() && other.is_pair()) {
-    MORVA_LIMB_PAIR x = morva_load_pair(m_number_array_begin, get_array_size());
-    MORVA_LIMB_PAIR y = morva_load_pair(other.m_number_array_begin, other.get_array_size());
-    // Without branches on the outcome, which is as random as the operands.
-    std::int64_t xh = static_cast<std::int64_t>(x.m_high), yh = static_cast<std::int64_t>(y.m_high);
-    int high = (xh > yh) - (xh < yh), low = (x.m_low > y.m_low) - (x.m_low < y.m_low);
-    return high != 0 ? high : low;
+namespace {
+
+// Three-way comparison of two numbers that fit COUNT limbs: the top limbs as signed, the
+// others as unsigned, without branches on the outcome, which is as random as the operands.
+template <std::size_t COUNT>
+inline int compare_limbs(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) {
+  std::uint64_t x[COUNT], y[COUNT];
+  morva_load_limbs(a, na, x);
+  morva_load_limbs(b, nb, y);
+  std::int64_t xt = static_cast<std::int64_t>(x[COUNT - 1]);
+  std::int64_t yt = static_cast<std::int64_t>(y[COUNT - 1]);
+  int order = (xt > yt) - (xt < yt);
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t k = 1; k < COUNT; ++k) {
+    std::size_t i = COUNT - 1 - k;
+    int here = (x[i] > y[i]) - (x[i] < y[i]);
+    order = order != 0 ? order : here;
   }
+  return order;
+}
+
+} // namespace
+
+int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
+  if (is_pair() && other.is_pair())
+    return compare_limbs<2>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
+                            other.get_array_size());
+  if (is_local_sized() && other.is_local_sized())
+    return compare_limbs<3>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
+                            other.get_array_size());
   return compare_words(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                        other.get_array_size());
 }

@@ -59,16 +59,6 @@ void shift_words_down(WORD* target, const WORD* source, std::size_t n, unsigned 
   target[n - 1] = (source[n - 1] >> bits) | (extension << (32 - bits));
 }
 
-// The value of n words (1 to 4, or 5) in two (or three) two's-complement limbs.
-inline void load_limbs(const WORD* words, std::size_t n, std::uint64_t (&limbs)[2]) {
-  MORVA_LIMB_PAIR value = morva_load_pair(words, n);
-  limbs[0] = value.m_low;
-  limbs[1] = value.m_high;
-}
-inline void load_limbs(const WORD* words, std::size_t n, std::uint64_t (&limbs)[3]) {
-  morva_load_local_limbs(words, n, limbs);
-}
-
 // Limbs that a function can return.
 template <std::size_t COUNT>
 struct LIMBS {
@@ -80,7 +70,7 @@ struct LIMBS {
 template <std::size_t COUNT>
 inline LIMBS<COUNT + 1> shifted_left(const WORD* words, std::size_t n, unsigned bits) {
   std::uint64_t x[COUNT];
-  load_limbs(words, n, x);
+  morva_load_limbs(words, n, x);
   LIMBS<COUNT + 1> result;
   result.m_limbs[0] = x[0] << bits;
   MORVA_BIG_INT_UNROLL
@@ -95,7 +85,7 @@ inline LIMBS<COUNT + 1> shifted_left(const WORD* words, std::size_t n, unsigned 
 template <std::size_t COUNT>
 inline LIMBS<COUNT> shifted_right(const WORD* words, std::size_t n, std::uint64_t count) {
   std::uint64_t x[COUNT];
-  load_limbs(words, n, x);
+  morva_load_limbs(words, n, x);
   MORVA_LIMB sign = morva_limb_sign(x[COUNT - 1]);
   MORVA_BIG_INT_UNROLL
   for (std::size_t step = 0; step < COUNT; ++step) {

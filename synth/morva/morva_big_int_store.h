@@ -44,6 +44,16 @@ inline void morva_load_local_limbs(const std::uint32_t* words, std::size_t n,
   limbs[2] = static_cast<std::uint64_t>(std::int64_t(static_cast<std::int32_t>(words[4])));
 }
 
+/// The value of n words (1 to 4, or 5) in two (or three) two's-complement limbs.
+inline void morva_load_limbs(const std::uint32_t* words, std::size_t n, std::uint64_t (&limbs)[2]) {
+  MORVA_LIMB_PAIR value = morva_load_pair(words, n);
+  limbs[0] = value.m_low;
+  limbs[1] = value.m_high;
+}
+inline void morva_load_limbs(const std::uint32_t* words, std::size_t n, std::uint64_t (&limbs)[3]) {
+  morva_load_local_limbs(words, n, limbs);
+}
+
 /// Stores the two's-complement value of COUNT limbs (the top limb's top bit the sign) in
 /// normal form. The limb count is known where it is called, so the steps unroll and the limbs
 /// stay in registers. When the storage holds as many words as the inline array, that many
