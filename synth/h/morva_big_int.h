@@ -7,6 +7,7 @@
 #include "morva_big_int_arith.h"
 #include "morva_export.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,9 +54,10 @@
 /// Indexes and widths that no bit pattern can have (negative selection indexes, negative
 /// operand widths of `concat`) make the selection fail instead of reading outside the words.
 ///
-/// Numbers of one or two words are handled by inline paths, numbers of up to four words by a
-/// tight path over two 64-bit limbs; numbers of up to five words (a 128-bit magnitude and its
-/// sign) never touch the heap. Longer
+/// Numbers of one or two words are handled by inline paths; sums, differences, products and
+/// shifts of numbers of up to five words by tight paths over two or three 64-bit limbs (one
+/// pair for up to four words); numbers of up to five words (a 128-bit magnitude and its sign)
+/// never touch the heap. Longer
 /// numbers go through 64-bit limb kernels (schoolbook, Karatsuba and Toom-3 multiplication,
 /// word-based long division, chunked and divide-and-conquer decimal conversion).
 class MORVA_EXPORT MORVA_BIG_INT {
@@ -225,7 +227,7 @@ public:
   void abs(const MORVA_BIG_INT& a);
   /// this = a + b; width: the larger plus 1, or -1 when either has none (widths saturate at
   /// INT_MAX instead of overflowing).
-  void add(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  MORVA_BIG_INT_ALWAYS_INLINE void add(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
     if (a.is_small() && b.is_small()) {
       int width = add_width(a.m_bit_width, b.m_bit_width);
       std::int64_t x = a.small_value(), y = b.small_value(), sum;
@@ -236,13 +238,13 @@ public:
       m_bit_width = width;
       return;
     }
-    if (a.is_pair() && b.is_pair())
+    if (a.is_local_sized() && b.is_local_sized())
       add_pairs(a, b);
     else
       add_slow(a, b);
   }
   /// this = a - b; no declared width.
-  void subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  MORVA_BIG_INT_ALWAYS_INLINE void subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
     if (a.is_small() && b.is_small()) {
       std::int64_t x = a.small_value(), y = b.small_value(), difference;
       if (morva_sub_overflow_i64(x, y, &difference))
@@ -252,14 +254,14 @@ public:
       m_bit_width = -1;
       return;
     }
-    if (a.is_pair() && b.is_pair())
+    if (a.is_local_sized() && b.is_local_sized())
       subtract_pairs(a, b);
     else
       subtract_slow(a, b);
   }
   /// this = a * b; width: the sum of the widths (saturating at the int range), or -1 when
   /// either has none.
-  void multiply(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  MORVA_BIG_INT_ALWAYS_INLINE void multiply(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
     if (a.is_small() && b.is_small()) {
       int width = multiply_width(a.m_bit_width, b.m_bit_width);
       std::uint64_t high;
@@ -268,7 +270,7 @@ public:
       m_bit_width = width;
       return;
     }
-    if (a.is_pair() && b.is_pair())
+    if (a.is_local_sized() && b.is_local_sized())
       multiply_pairs(a, b);
     else
       multiply_slow(a, b);
@@ -483,8 +485,9 @@ private:
   MORVA_BIG_INT_LOCAL int find_significant_bits() const;
   template <std::size_t COUNT>
   MORVA_BIG_INT_LOCAL void set_signed_limbs(const std::uint64_t (&limbs)[COUNT]);
-  MORVA_BIG_INT_LOCAL void set_pair_sum(std::uint64_t low, std::uint64_t high, bool overflow,
-                                        std::uint64_t sign);
+  template <std::size_t COUNT>
+  MORVA_BIG_INT_LOCAL void set_grown_limbs(std::array<std::uint64_t, COUNT> limbs,
+                                           std::size_t keep);
   MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
 
   // Out-of-line paths.
@@ -492,6 +495,10 @@ private:
   int compare_wide(std::int64_t other) const;
   // The tight paths of numbers of up to four words (two limbs).
   bool is_pair() const { return m_number_array_end - m_number_array_begin <= PAIR_WORDS; }
+  // Up to LOCAL_WORDS words: the numbers that live in the inline array when they can.
+  bool is_local_sized() const {
+    return m_number_array_end - m_number_array_begin <= std::ptrdiff_t(LOCAL_WORDS);
+  }
   void add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);

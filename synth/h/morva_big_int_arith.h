@@ -23,6 +23,25 @@
 #define MORVA_BIG_INT_ALWAYS_INLINE
 #endif
 
+/// Keeps a rare step out of its callers, so that they save no registers for it.
+#if defined(__GNUC__)
+#define MORVA_BIG_INT_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define MORVA_BIG_INT_NOINLINE __declspec(noinline)
+#else
+#define MORVA_BIG_INT_NOINLINE
+#endif
+
+/// Asks the compiler to unroll the loop that follows completely: the short fixed-count loops
+/// over a few limbs, whose limbs then stay in registers instead of an array in memory.
+#if defined(__clang__)
+#define MORVA_BIG_INT_UNROLL _Pragma("unroll")
+#elif defined(__GNUC__)
+#define MORVA_BIG_INT_UNROLL _Pragma("GCC unroll 16")
+#else
+#define MORVA_BIG_INT_UNROLL
+#endif
+
 /// The full product of two 64-bit numbers: returns the low half and stores the high half.
 inline std::uint64_t morva_mul_u64(std::uint64_t a, std::uint64_t b, std::uint64_t* high) {
 #if defined(MORVA_BIG_INT_NATIVE)

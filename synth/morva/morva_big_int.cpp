@@ -29,6 +29,12 @@ inline unsigned add_carry(std::uint64_t x, std::uint64_t y, unsigned carry, std:
   return morva_add_carry_u64(x, y, carry, sum);
 }
 
+// The words of a number and their count.
+struct MORVA_BIG_INT_WORDS {
+  const WORD* m_words;
+  std::size_t m_count;
+};
+
 // Word counts from which a run of additions takes the kernels' carry chain.
 constexpr std::size_t LONG_RUN_WORDS = 24;
 
@@ -112,6 +118,17 @@ inline void negate_limbs(std::uint64_t* limbs, std::size_t count) {
   unsigned carry = 1;
   for (std::size_t i = 0; i < count; ++i)
     carry = add_carry(~limbs[i], 0, carry, &limbs[i]);
+}
+
+// Replaces the COUNT limbs by their two's-complement negation when `negative`, without a
+// branch on it (signs are as random as the operands): x ^ mask + 1 is -x for an all-ones mask.
+template <std::size_t COUNT>
+inline void negate_limbs_if(std::uint64_t (&limbs)[COUNT], bool negative) {
+  std::uint64_t mask = 0 - static_cast<std::uint64_t>(negative);
+  unsigned carry = negative ? 1u : 0u;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < COUNT; ++i)
+    carry = add_carry(limbs[i] ^ mask, 0, carry, &limbs[i]);
 }
 
 // The magnitude of a two's-complement pair, as an unsigned 128-bit pair.
@@ -350,15 +367,36 @@ int MORVA_BIG_INT::get_bit_range() const {
   return bits < 32 ? 32 : bits;
 }
 
-int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
-  if (is_pair() && other.is_pair()) {
-    MORVA_LIMB_PAIR x = morva_load_pair(m_number_array_begin, get_array_size());
-    MORVA_LIMB_PAIR y = morva_load_pair(other.m_number_array_begin, other.get_array_size());
-    // Without branches on the outcome, which is as random as the operands.
-    std::int64_t xh = static_cast<std::int64_t>(x.m_high), yh = static_cast<std::int64_t>(y.m_high);
-    int high = (xh > yh) - (xh < yh), low = (x.m_low > y.m_low) - (x.m_low < y.m_low);
-    return high != 0 ? high : low;
+namespace {
+
+// Three-way comparison of two numbers that fit COUNT limbs: the top limbs as signed, the
+// others as unsigned, without branches on the outcome, which is as random as the operands.
+template <std::size_t COUNT>
+inline int compare_limbs(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) {
+  std::uint64_t x[COUNT], y[COUNT];
+  morva_load_limbs(a, na, x);
+  morva_load_limbs(b, nb, y);
+  std::int64_t xt = static_cast<std::int64_t>(x[COUNT - 1]);
+  std::int64_t yt = static_cast<std::int64_t>(y[COUNT - 1]);
+  int order = (xt > yt) - (xt < yt);
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t k = 1; k < COUNT; ++k) {
+    std::size_t i = COUNT - 1 - k;
+    int here = (x[i] > y[i]) - (x[i] < y[i]);
+    order = order != 0 ? order : here;
   }
+  return order;
+}
+
+} // namespace
+
+int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
+  if (is_pair() && other.is_pair())
+    return compare_limbs<2>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
+                            other.get_array_size());
+  if (is_local_sized() && other.is_local_sized())
+    return compare_limbs<3>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
+                            other.get_array_size());
   return compare_words(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                        other.get_array_size());
 }
@@ -423,44 +461,38 @@ void MORVA_BIG_INT::add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT&
 
 namespace {
 
-// x + y + carry over two limbs; true when the 128-bit sum overflowed, that is when both
-// operands have one sign and the sum the other: the exact sign is then the operands'.
-inline bool add_limb_pairs(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y, unsigned carry,
-                           MORVA_LIMB_PAIR* sum) {
-  carry = add_carry(x.m_low, y.m_low, carry, &sum->m_low);
-  add_carry(x.m_high, y.m_high, carry, &sum->m_high);
-  return ((x.m_high ^ sum->m_high) & (y.m_high ^ sum->m_high)) >> 63 != 0;
+// The exact sum x + y + carry of two numbers of up to five words (y inverted when INVERT_Y,
+// so that x - y is x + ~y + 1) in four limbs: the top limb is the sum of the two sign
+// extensions and the carry out, so no overflow case is needed.
+template <bool INVERT_Y>
+inline void add_local_limbs(const MORVA_BIG_INT_WORDS& a, const MORVA_BIG_INT_WORDS& b,
+                            unsigned carry, std::uint64_t (&sum)[4]) {
+  std::uint64_t x[3], y[3];
+  morva_load_local_limbs(a.m_words, a.m_count, x);
+  morva_load_local_limbs(b.m_words, b.m_count, y);
+  MORVA_LIMB chain = carry;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < 3; ++i)
+    chain = morva_limb_add_carry(x[i], INVERT_Y ? ~y[i] : y[i], chain, &sum[i]);
+  sum[3] = morva_limb_sign(x[2]) + morva_limb_sign(INVERT_Y ? ~y[2] : y[2]) + chain;
 }
 
 } // namespace
 
-void MORVA_BIG_INT::set_pair_sum(std::uint64_t low, std::uint64_t high, bool overflow,
-                                 std::uint64_t sign) {
-  if (!overflow) {
-    set_wide_value(low, high);
-    return;
-  }
-  std::uint64_t limbs[3] = {low, high, sign};
-  set_signed_limbs(limbs);
-}
-
 void MORVA_BIG_INT::add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   int width = add_width(a.m_bit_width, b.m_bit_width);
-  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
-  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
-  bool overflow = add_limb_pairs(x, y, 0, &sum);
-  set_pair_sum(sum.m_low, sum.m_high, overflow, morva_limb_sign(x.m_high));
+  std::uint64_t sum[4];
+  add_local_limbs<false>({a.m_number_array_begin, a.get_array_size()},
+                         {b.m_number_array_begin, b.get_array_size()}, 0, sum);
+  set_signed_limbs(sum);
   m_bit_width = width;
 }
 
 void MORVA_BIG_INT::subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // x - y = x + ~y + 1.
-  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
-  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size()), sum;
-  y.m_low = ~y.m_low;
-  y.m_high = ~y.m_high;
-  bool overflow = add_limb_pairs(x, y, 1, &sum);
-  set_pair_sum(sum.m_low, sum.m_high, overflow, morva_limb_sign(x.m_high));
+  std::uint64_t difference[4];
+  add_local_limbs<true>({a.m_number_array_begin, a.get_array_size()},
+                        {b.m_number_array_begin, b.get_array_size()}, 1, difference);
+  set_signed_limbs(difference);
   m_bit_width = -1;
 }
 
@@ -522,31 +554,67 @@ void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b
   m_bit_width = width;
 }
 
-void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // The product of the two 128-bit magnitudes (at most 2^254) in four limbs, then its sign.
-  int width = multiply_width(a.m_bit_width, b.m_bit_width);
-  MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, a.get_array_size());
-  MORVA_LIMB_PAIR y = morva_load_pair(b.m_number_array_begin, b.get_array_size());
-  bool negative = static_cast<std::int64_t>(x.m_high ^ y.m_high) < 0;
-  x = magnitude_of(x);
-  y = magnitude_of(y);
-  std::uint64_t product[4];
-  product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
-  product[2] = product[3] = 0;
-  if ((x.m_high | y.m_high) != 0) {
-    std::uint64_t high;
-    std::uint64_t low = morva_mul_u64(x.m_low, y.m_high, &high);
-    product[2] = high + add_carry(product[1], low, 0, &product[1]);
-    low = morva_mul_u64(x.m_high, y.m_low, &high);
-    unsigned carry = add_carry(product[1], low, 0, &product[1]);
-    product[3] = add_carry(product[2], high, carry, &product[2]);
-    low = morva_mul_u64(x.m_high, y.m_high, &high);
-    carry = add_carry(product[2], low, 0, &product[2]);
-    product[3] += high + carry;
+namespace {
+
+// The magnitude of a number of up to five words as two limbs, and its sign; false when it
+// does not fit them (five words hold magnitudes up to 2^159).
+inline bool load_magnitude_pair(const WORD* words, std::size_t n, MORVA_LIMB_PAIR* magnitude,
+                                bool* negative) {
+  if (n <= 4) {
+    MORVA_LIMB_PAIR value = morva_load_pair(words, n);
+    *negative = static_cast<std::int64_t>(value.m_high) < 0;
+    *magnitude = magnitude_of(value);
+    return true;
   }
+  std::int64_t top = static_cast<std::int32_t>(words[4]);
+  std::uint64_t limbs[3] = {load_pair(words), load_pair(words + 2),
+                            static_cast<std::uint64_t>(top)};
+  *negative = top < 0;
+  negate_limbs_if(limbs, *negative);
+  magnitude->m_low = limbs[0];
+  magnitude->m_high = limbs[1];
+  return limbs[2] == 0;
+}
+
+} // namespace
+
+void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // The product of the two magnitudes below 2^128, then its sign.
+  MORVA_LIMB_PAIR x, y;
+  bool a_negative, b_negative;
+  if (!load_magnitude_pair(a.m_number_array_begin, a.get_array_size(), &x, &a_negative) ||
+      !load_magnitude_pair(b.m_number_array_begin, b.get_array_size(), &y, &b_negative)) {
+    multiply_slow(a, b);
+    return;
+  }
+  int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  bool negative = a_negative != b_negative;
+  if ((x.m_high | y.m_high) == 0) {
+    // Both magnitudes below 2^64: one limb product, at most 2^128 - 2^65 + 1, and its sign in
+    // a third limb.
+    std::uint64_t product[3];
+    product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
+    product[2] = 0;
+    negate_limbs_if(product, negative);
+    set_signed_limbs(product);
+    m_bit_width = width;
+    return;
+  }
+  // Below 2^256: four limbs and the sign in a fifth.
+  std::uint64_t product[5];
+  product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
+  std::uint64_t high;
+  std::uint64_t low = morva_mul_u64(x.m_low, y.m_high, &high);
+  product[2] = high + add_carry(product[1], low, 0, &product[1]);
+  low = morva_mul_u64(x.m_high, y.m_low, &high);
+  unsigned carry = add_carry(product[1], low, 0, &product[1]);
+  product[3] = add_carry(product[2], high, carry, &product[2]);
+  low = morva_mul_u64(x.m_high, y.m_high, &high);
+  carry = add_carry(product[2], low, 0, &product[2]);
+  product[3] += high + carry;
+  product[4] = 0;
   // Negating zero leaves zero: a zero product has no sign.
-  if (negative)
-    negate_limbs(product, 4);
+  negate_limbs_if(product, negative);
   set_signed_limbs(product);
   m_bit_width = width;
 }

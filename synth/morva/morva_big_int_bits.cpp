@@ -59,6 +59,55 @@ void shift_words_down(WORD* target, const WORD* source, std::size_t n, unsigned 
   target[n - 1] = (source[n - 1] >> bits) | (extension << (32 - bits));
 }
 
+// Limbs that a function can return.
+template <std::size_t COUNT>
+struct LIMBS {
+  std::uint64_t m_limbs[COUNT];
+};
+
+// The n words of a number that fits COUNT limbs shifted left by `bits` (1 to 63): COUNT + 1
+// limbs.
+template <std::size_t COUNT>
+inline LIMBS<COUNT + 1> shifted_left(const WORD* words, std::size_t n, unsigned bits) {
+  std::uint64_t x[COUNT];
+  morva_load_limbs(words, n, x);
+  LIMBS<COUNT + 1> result;
+  result.m_limbs[0] = x[0] << bits;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 1; i < COUNT; ++i)
+    result.m_limbs[i] = (x[i] << bits) | (x[i - 1] >> (64 - bits));
+  result.m_limbs[COUNT] = (morva_limb_sign(x[COUNT - 1]) << bits) | (x[COUNT - 1] >> (64 - bits));
+  return result;
+}
+
+// The n words of a number that fits COUNT limbs shifted right arithmetically by `count`:
+// whole limbs first (from 64 * COUNT bits on only the sign is left), then the bits.
+template <std::size_t COUNT>
+inline LIMBS<COUNT> shifted_right(const WORD* words, std::size_t n, std::uint64_t count) {
+  std::uint64_t x[COUNT];
+  morva_load_limbs(words, n, x);
+  MORVA_LIMB sign = morva_limb_sign(x[COUNT - 1]);
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t step = 0; step < COUNT; ++step) {
+    if (count < 64)
+      break;
+    MORVA_BIG_INT_UNROLL
+    for (std::size_t i = 0; i + 1 < COUNT; ++i)
+      x[i] = x[i + 1];
+    x[COUNT - 1] = sign;
+    count -= 64;
+  }
+  unsigned bits = count < 64 ? static_cast<unsigned>(count) : 63;
+  LIMBS<COUNT> result;
+  // (y << 1) << (63 - bits) is y << (64 - bits), also for bits = 0.
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i + 1 < COUNT; ++i)
+    result.m_limbs[i] = (x[i] >> bits) | ((x[i + 1] << 1) << (63 - bits));
+  result.m_limbs[COUNT - 1] =
+      static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x[COUNT - 1]) >> bits);
+  return result;
+}
+
 } // namespace
 
 //------------------------------------------------------------------------------------------
@@ -180,12 +229,12 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     return;
   }
   std::size_t na = a.get_array_size();
-  if (a.is_pair() && n < 64) {
-    // At most 191 bits: three limbs in registers.
-    MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, na);
-    std::uint64_t limbs[3] = {x.m_low << n, (x.m_high << n) | (x.m_low >> (64 - n)),
-                              (morva_limb_sign(x.m_high) << n) | (x.m_high >> (64 - n))};
-    set_signed_limbs(limbs);
+  if (n < 64 && a.is_pair()) {
+    set_signed_limbs(shifted_left<2>(a.m_number_array_begin, na, static_cast<unsigned>(n)).m_limbs);
+    return;
+  }
+  if (n < 64 && a.is_local_sized()) {
+    set_signed_limbs(shifted_left<3>(a.m_number_array_begin, na, static_cast<unsigned>(n)).m_limbs);
     return;
   }
   // A non-zero top word settles it without reading the rest.
@@ -230,20 +279,11 @@ void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     return;
   }
   if (a.is_pair()) {
-    // An arithmetic shift of the 128-bit value; from 128 bits on only the sign is left.
-    MORVA_LIMB_PAIR x = morva_load_pair(a.m_number_array_begin, na);
-    MORVA_LIMB sign = morva_limb_sign(x.m_high);
-    std::uint64_t limbs[2];
-    if (n >= 64) {
-      limbs[0] = n >= 128
-                     ? sign
-                     : static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> (n - 64));
-      limbs[1] = sign;
-    } else {
-      limbs[0] = (x.m_low >> n) | (x.m_high << (64 - n));
-      limbs[1] = static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> n);
-    }
-    set_signed_limbs(limbs);
+    set_signed_limbs(shifted_right<2>(a.m_number_array_begin, na, n).m_limbs);
+    return;
+  }
+  if (a.is_local_sized()) {
+    set_signed_limbs(shifted_right<3>(a.m_number_array_begin, na, n).m_limbs);
     return;
   }
   WORD extension = a.sign_word();

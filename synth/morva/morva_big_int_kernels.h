@@ -105,15 +105,19 @@ inline MORVA_LIMB_PAIR morva_load_pair(const std::uint32_t* words, std::size_t n
   return value;
 }
 
-/// The number of 32-bit words of the two's-complement limbs (count >= 1, the top limb's top
-/// bit the sign) in normal form: up to the highest bit that differs from the sign, plus the
-/// sign. Found without branches on the limbs, whose sizes are as random as the operands.
-inline std::size_t morva_normal_words(const MORVA_LIMB* limbs, std::size_t count) {
+/// The number of 32-bit words of the COUNT (at least 1) two's-complement limbs (the top limb's
+/// top bit the sign) in normal form: up to the highest bit that differs from the sign, plus
+/// the sign. Found without branches on the limbs, whose sizes are as random as the operands;
+/// the count is a constant, so the loop unrolls and the limbs stay in registers.
+template <std::size_t COUNT>
+inline std::size_t morva_normal_words(const MORVA_LIMB (&limbs)[COUNT]) {
+  constexpr std::size_t count = COUNT;
   // The highest limb that differs from the sign, picked without branches; one count of
   // leading zeros on it.
   MORVA_LIMB sign = morva_limb_sign(limbs[count - 1]);
   MORVA_LIMB top = 0;
   std::size_t index = 0;
+  MORVA_BIG_INT_UNROLL
   for (std::size_t k = 0; k < count; ++k) {
     MORVA_LIMB x = limbs[k] ^ sign;
     bool differs = x != 0;

@@ -119,6 +119,45 @@ TEST_F(BigIntGmpTest, MultiplicationAndPowers) {
   });
 }
 
+TEST_F(BigIntGmpTest, ShortResultsInEveryStorage) {
+  // Operands of up to five words (up to 159-bit magnitudes, either sign, sometimes with a
+  // redundant word) into results whose storage is the inline array or a heap array of 6, 7, 8
+  // or 40 words: each result is written whole, in normal form, whatever the storage held.
+  ORACLE_OPERANDS operands(11);
+  for (int round = 0; round < ROUNDS && !HasFailure(); ++round) {
+    mpz_class va = operands.value(1 + operands.below(159));
+    mpz_class vb = operands.value(1 + operands.below(159));
+    MORVA_BIG_INT a = oracle_make(va, std::min<std::size_t>(5, oracle_normal_words(va) + 1), -1);
+    MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
+    unsigned shift = static_cast<unsigned>(1 + operands.below(63));
+    // Right shifts also by whole limbs and beyond the value.
+    unsigned far = static_cast<unsigned>(1 + operands.below(200));
+    SCOPED_TRACE("round " + std::to_string(round) + ": a = " + oracle_describe(a) +
+                 ", b = " + oracle_describe(b));
+    for (unsigned words : {1u, 6u, 7u, 8u, 40u}) {
+      MORVA_BIG_INT r;
+      r.shift_left(MORVA_BIG_INT(-1), 32 * words - 1);
+      r.set_bit_width(-1);
+      ASSERT_EQ(r.get_array_size(), words);
+      // Garbage in every word the storage holds.
+      r.add(r, MORVA_BIG_INT(1));
+      ASSERT_EQ(r.get_array_size(), words);
+      r.add(a, b);
+      EXPECT_TRUE(is_normal(r, va + vb, -1)) << "storage of " << words << " words";
+      r.subtract(a, b);
+      EXPECT_TRUE(is_normal(r, va - vb, -1)) << "storage of " << words << " words";
+      r.multiply(a, b);
+      EXPECT_TRUE(is_normal(r, va * vb, -1)) << "storage of " << words << " words";
+      r.shift_left(a, shift);
+      EXPECT_TRUE(is_normal(r, va << shift, -1)) << "storage of " << words << " words";
+      r.shift_right(a, far);
+      mpz_class quotient;
+      mpz_fdiv_q_2exp(quotient.get_mpz_t(), va.get_mpz_t(), far);
+      EXPECT_TRUE(is_normal(r, quotient, -1)) << "storage of " << words << " words";
+    }
+  }
+}
+
 TEST_F(BigIntGmpTest, DivisionAndModulus) {
   rounds(3, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
                const MORVA_BIG_INT& b_in, const mpz_class& vb_in) {
