@@ -71,6 +71,17 @@ TEST_F(MorvaAttrHints, AtMostThreeNearestNamesNearestFirst) {
   EXPECT_THAT(morva_attr_nearest_settings("", 3), IsEmpty());
 }
 
+TEST_F(MorvaAttrHints, NearestNamesStopAtTheDistanceBound) {
+  // A nine-letter name allows three edits: exactly three is near, four is not.
+  ASSERT_TRUE(acf_load_catalogue_text(R"({"variables": [
+      {"name": "ABCDEWXYZ", "code": 1, "values": "any"},
+      {"name": "ABCDEFXYZ", "code": 2, "values": "any"},
+      {"name": "XBCDEFGHI", "code": 3, "values": "any"},
+      {"name": "ZZZZZZZZZ", "code": 4, "values": "any"}]})"));
+  EXPECT_EQ(morva_attr_nearest_settings("abcdefghi", 3),
+            (std::vector<std::string>{"XBCDEFGHI", "ABCDEFXYZ"}));
+}
+
 TEST_F(MorvaAttrHints, SectionOnASettingWithoutSections) {
   EXPECT_THAT(hints_for("-section_id io -name KEEP_HIERARCHY on", 271003),
               ElementsAre("KEEP_HIERARCHY takes no sections; leave out -section_id"));

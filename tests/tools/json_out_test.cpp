@@ -51,6 +51,9 @@ TEST(JsonOut, EscapesAndReplacesBytesThatAreNotUtf8) {
       {"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},                 // overlong
       {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""}, // surrogate
       {"\xff", "\"\xef\xbf\xbd\""},
+      {"", "\"\""},
+      {"ab\"cd\nef", "\"ab\\\"cd\\nef\""},              // plain runs around escapes
+      {"x\x7fy\xc3\xa9z\\", "\"x\x7fy\xc3\xa9z\\\\\""}, // DEL stays as it is
   };
   for (const auto& row : cases) {
     std::string out;

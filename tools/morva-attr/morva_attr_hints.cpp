@@ -6,7 +6,6 @@
 #include "acf/acf.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -21,13 +20,16 @@ std::string quoted_after(const std::string& text, const std::string& key) {
   return end == std::string::npos ? std::string() : text.substr(start, end - start);
 }
 
+// ASCII case folding, independent of the locale (setting names are ASCII).
 char folded(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Levenshtein distance of `a` and `b` ignoring ASCII case, in two rows kept in `rows` (so
-// that comparing one name with every setting allocates once).
-std::size_t edit_distance(const std::string& a, const std::string& b,
+// that comparing one name with every setting allocates once). Any distance above `bound`
+// is reported as `bound + 1`: once every cell of a row exceeds `bound` no later row can
+// come back under it, so the comparison stops there.
+std::size_t edit_distance(const std::string& a, const std::string& b, std::size_t bound,
                           std::vector<std::size_t>& rows) {
   rows.resize(2 * (b.size() + 1));
   std::size_t* previous = rows.data();
@@ -36,13 +38,17 @@ std::size_t edit_distance(const std::string& a, const std::string& b,
     previous[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     row[0] = i;
+    std::size_t smallest = row[0];
     for (std::size_t j = 1; j <= b.size(); ++j) {
       std::size_t change = previous[j - 1] + (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1);
       row[j] = std::min({previous[j] + 1, row[j - 1] + 1, change});
+      smallest = std::min(smallest, row[j]);
     }
+    if (smallest > bound)
+      return bound + 1;
     std::swap(previous, row);
   }
-  return previous[b.size()];
+  return std::min(previous[b.size()], bound + 1);
 }
 
 const ACF_SETTING_INFO* setting_named(const std::string& name) {
@@ -169,7 +175,7 @@ std::vector<std::string> morva_attr_nearest_settings(const std::string& name, st
     std::size_t shorter = std::min(setting.name.size(), name.size());
     if (longer - shorter > allowed)
       continue;
-    std::size_t distance = edit_distance(name, setting.name, rows);
+    std::size_t distance = edit_distance(name, setting.name, allowed, rows);
     if (distance <= allowed)
       near.emplace_back(distance, setting.name);
   }

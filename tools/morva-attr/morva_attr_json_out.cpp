@@ -27,12 +27,27 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   return length;
 }
 
+// True for the characters a JSON string holds as they are: printable ASCII but the quote
+// and the backslash.
+bool is_plain(unsigned char c) {
+  return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
 } // namespace
 
 void MORVA_ATTR_JSON_OUT::append_string(std::string& out, std::string_view text) {
   static const char* const HEX = "0123456789abcdef";
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
+    // Runs of plain characters are copied in one piece; the rest is escaped below.
+    std::size_t plain = i;
+    while (plain < text.size() && is_plain(static_cast<unsigned char>(text[plain])))
+      ++plain;
+    if (plain > i) {
+      out.append(text.data() + i, plain - i);
+      i = plain;
+      continue;
+    }
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       std::size_t length = utf8_length(text, i);

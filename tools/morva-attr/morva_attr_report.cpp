@@ -9,6 +9,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -19,18 +21,21 @@ const char* const CYAN = "\033[1;36m";
 const char* const GREEN = "\033[1;32m";
 const char* const RESET = "\033[m";
 
-// The value as the attribute language would take it back: bare when it is one word.
-std::string quoted_if_needed(const std::string& text) {
+// Appends the value as the attribute language would take it back: bare when it is one
+// word, else quoted with its quotes and backslashes escaped.
+void append_quoted_if_needed(std::string& out, const std::string& text) {
   bool bare = !text.empty() && text.find_first_of(" \t\r\n\"{};=,\\") == std::string::npos;
-  if (bare)
-    return text;
-  std::string out = "\"";
+  if (bare) {
+    out += text;
+    return;
+  }
+  out += '"';
   for (char c : text) {
     if (c == '"' || c == '\\')
       out += '\\';
     out += c;
   }
-  return out + "\"";
+  out += '"';
 }
 
 std::string plural(long long count, const char* word) {
@@ -94,9 +99,11 @@ private:
     if (m_style.quiet)
       return;
     const MORVA_ATTR_SITE& site = result.site;
-    for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments)
-      emit(site.file, site.line, site.column, "accepted",
-           morva_attr_format_assignment(assignment) + suffix);
+    for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments) {
+      std::string text = morva_attr_format_assignment(assignment);
+      text += suffix;
+      emit(site.file, site.line, site.column, "accepted", text);
+    }
   }
 
   void emit(const MORVA_ATTR_PLACE& place, const char* severity, std::string_view text) {
@@ -400,14 +407,20 @@ std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& 
 }
 
 std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment) {
-  std::string out =
-      assignment.name + " = " + (assignment.value ? quoted_if_needed(*assignment.value) : "");
-  if (assignment.source)
-    out += " -from " + quoted_if_needed(*assignment.source);
-  if (assignment.target)
-    out += " -to " + quoted_if_needed(*assignment.target);
-  if (assignment.section)
-    out += " -section_id " + quoted_if_needed(*assignment.section);
+  std::string out = assignment.name;
+  out += " = ";
+  if (assignment.value)
+    append_quoted_if_needed(out, *assignment.value);
+  const std::pair<const char*, const std::optional<std::string>&> options[] = {
+      {" -from ", assignment.source},
+      {" -to ", assignment.target},
+      {" -section_id ", assignment.section}};
+  for (const auto& [word, value] : options) {
+    if (value) {
+      out += word;
+      append_quoted_if_needed(out, *value);
+    }
+  }
   return out;
 }
 
