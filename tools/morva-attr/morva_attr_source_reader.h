@@ -194,7 +194,7 @@ void morva_attr_read_verilog(const std::string& file, std::string_view source,
 /// statements after its attribute: the label attributes of a design unit wait for them until
 /// the unit ends, up to a few thousand; past that the reader looks ahead for them once (the
 /// rest of such a unit is read twice), holding a label and a type name per label attribute.
-/// The sites of one specification share their text.
+/// The sites of one attribute specification share their text.
 void morva_attr_read_vhdl(const std::string& file, std::string_view source,
                           MORVA_ATTR_SCAN_SINK& sink);
 

@@ -413,7 +413,7 @@ private:
     m_surveyed = false;
   }
 
-  // Looks ahead from `token` (ending the specification of `names` with text `value`) to
+  // Looks ahead from `token` (ending the attribute specification of `names` with text `value`) to
   // the unit's end: completes and hands on the held label attributes and keeps the module
   // types of the later ones by number (once per unit).
   void survey_unit(const std::vector<NAMED>& names, const MORVA_ATTR_SITE& value,
@@ -625,7 +625,7 @@ private:
     return token;
   }
 
-  // The sites of the specification of `names` with text `value`, ending at `token`.
+  // The sites of the attribute specification of `names` with text `value`, ending at `token`.
   void attach(MORVA_ATTR_POSITION start, const TOKEN& entity_class, const std::vector<NAMED>& names,
               const MORVA_ATTR_SITE& value, const TOKEN& token) {
     bool on_entity = is_word(entity_class, "entity");
