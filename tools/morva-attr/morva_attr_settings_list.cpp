@@ -5,10 +5,11 @@
 
 #include "morva_attr_hints.h"
 
+#include "morva_utility.h"
+
 #include "acf/acf.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -27,11 +28,9 @@ std::string padded(const std::string& text, std::size_t width) {
   return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
+// Setting names are matched as the library matches them: ASCII case folded.
 bool same_name(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+  return stl_ascii_stricmp(a.c_str(), b.c_str()) == 0;
 }
 
 } // namespace

@@ -126,6 +126,11 @@ MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path,
   return fallback ? *fallback : MORVA_HDL_LANGUAGE::UNKNOWN;
 }
 
+bool morva_attr_is_verilog_header(const std::string& path) {
+  std::string_view extension = extension_of(path);
+  return same_without_case(extension, ".vh") || same_without_case(extension, ".svh");
+}
+
 void morva_attr_read_source(MORVA_HDL_LANGUAGE language, const std::string& file,
                             std::string_view source,
                             const MORVA_ATTR_PREPROCESS_OPTIONS& preprocess,

@@ -175,6 +175,10 @@ struct MORVA_ATTR_PREPROCESS_OPTIONS {
 MORVA_HDL_LANGUAGE morva_attr_language_of(const std::string& path,
                                           std::optional<MORVA_HDL_LANGUAGE> fallback = {});
 
+/// True for a Verilog header (".vh", ".svh", any case): a file read where it is included,
+/// so a folder search leaves it out.
+bool morva_attr_is_verilog_header(const std::string& path);
+
 /// The source place of a library message placed at `column` of `site`'s first line (the
 /// library adds its scanner's column, which stands just after the token `token` it
 /// complains about, to the site's column): the place of that token's first character.

@@ -159,13 +159,6 @@ private:
   std::set<std::string> m_open; // command files being read, to refuse a cycle
 };
 
-bool is_header(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".vh" || extension == ".svh";
-}
-
 } // namespace
 
 MORVA_ATTR_EXPANDED_ARGS morva_attr_expand_command_files(const std::vector<std::string>& args) {
@@ -179,7 +172,7 @@ std::vector<std::string> morva_attr_sources_in_folder(const std::string& dir) {
   fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, code);
   for (fs::recursive_directory_iterator end; !code && it != end; it.increment(code)) {
     std::error_code type_code;
-    if (it->is_regular_file(type_code) && !is_header(it->path()) &&
+    if (it->is_regular_file(type_code) && !morva_attr_is_verilog_header(it->path().string()) &&
         morva_attr_language_of(it->path().string()) != MORVA_HDL_LANGUAGE::UNKNOWN)
       sources.push_back(it->path().string());
   }
