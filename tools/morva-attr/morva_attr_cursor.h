@@ -35,16 +35,24 @@ public:
     }
     return c;
   }
-  /// Takes the characters up to (not including) the first of `stops` or the end, which must
-  /// include a line feed (so that the run stays on one line); returns them.
-  std::string_view take_until(std::string_view stops) {
-    std::size_t end = m_text.find_first_of(stops, m_offset);
-    if (end == std::string_view::npos)
-      end = m_text.size();
+  /// Takes the characters from the current one on for which `keep` holds, up to the first
+  /// for which it does not or the end; returns them. `keep` must not hold for a line feed (so
+  /// that the run stays on one line and only the column moves). A run is taken in one piece,
+  /// which is what makes identifiers, numbers and string bodies cheap to read.
+  template <typename KEEP>
+  std::string_view take_while(KEEP keep) {
+    std::size_t end = m_offset;
+    while (end < m_text.size() && keep(m_text[end]))
+      ++end;
     std::string_view run = m_text.substr(m_offset, end - m_offset);
     m_column += static_cast<int>(run.size());
     m_offset = end;
     return run;
+  }
+  /// Takes the characters up to (not including) the first of `stops` or the end, which must
+  /// include a line feed (so that the run stays on one line); returns them.
+  std::string_view take_until(std::string_view stops) {
+    return take_while([stops](char c) { return stops.find(c) == std::string_view::npos; });
   }
   /// Takes `count` characters.
   void skip(std::size_t count) {
