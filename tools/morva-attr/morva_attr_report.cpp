@@ -270,11 +270,11 @@ void write_reader_note(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_NOTE& note) {
 }
 
 // An item of the document's top-level arrays, laid out as the document's two-space
-// indentation places it.
+// indentation places it, written by `json` (which appends to `buffer` at depth 2).
 template <typename ITEM, typename WRITE>
-const std::string& array_item(std::string& buffer, const ITEM& item, WRITE write) {
+const std::string& array_item(MORVA_ATTR_JSON_OUT& json, std::string& buffer, const ITEM& item,
+                              WRITE write) {
   buffer.assign("    ");
-  MORVA_ATTR_JSON_OUT json(buffer, 2, 2);
   write(json, item);
   return buffer;
 }
@@ -330,14 +330,14 @@ public:
 
   void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES&) override {
     m_out << (m_attributes == 0 ? "{\n  \"attributes\": [\n" : ",\n")
-          << array_item(m_buffer, result, write_result);
+          << array_item(m_json, m_buffer, result, write_result);
     ++m_attributes;
   }
 
   void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES&) override {
     if (!m_notes.empty())
       m_notes.add(",\n");
-    m_notes.add(array_item(m_buffer, note, write_reader_note));
+    m_notes.add(array_item(m_json, m_buffer, note, write_reader_note));
   }
 
   void finish(const MORVA_ATTR_TOTALS& totals) override {
@@ -358,7 +358,8 @@ private:
   std::ostream& m_out;
   long long m_attributes = 0;
   SPOOL m_notes;
-  std::string m_buffer; // one item's text, its room reused
+  std::string m_buffer;                       // one item's text, its room reused
+  MORVA_ATTR_JSON_OUT m_json{m_buffer, 2, 2}; // writes the items into it
 };
 
 } // namespace
