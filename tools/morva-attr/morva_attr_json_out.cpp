@@ -35,10 +35,14 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
 // A comma, a line end and blanks: what stands between two items, taken in one piece (the
 // blanks cover the indentation of any document this tool writes; deeper ones are padded).
 constexpr std::size_t BLANKS = 64;
-const std::string& separators() {
-  static const std::string text = ",\n" + std::string(BLANKS, ' ');
+constexpr std::array<char, 2 + BLANKS> SEPARATORS = [] {
+  std::array<char, 2 + BLANKS> text{};
+  text[0] = ',';
+  text[1] = '\n';
+  for (std::size_t i = 2; i < text.size(); ++i)
+    text[i] = ' ';
   return text;
-}
+}();
 
 // The characters a JSON string holds as they are: printable ASCII but the quote and the
 // backslash (a table: every byte of every text meets it).
@@ -143,19 +147,19 @@ void MORVA_ATTR_JSON_OUT::append_string(std::string& out, std::string_view text)
 std::string_view MORVA_ATTR_JSON_OUT::separator(bool comma, std::size_t level,
                                                 std::size_t& extra) const {
   extra = 0;
-  std::string_view all = separators();
   if (m_indent < 0)
-    return all.substr(0, comma ? 1 : 0);
+    return std::string_view(SEPARATORS.data(), comma ? 1 : 0);
   std::size_t blanks =
       (static_cast<std::size_t>(m_depth) + level) * static_cast<std::size_t>(m_indent);
   std::size_t taken = std::min(blanks, BLANKS);
   extra = blanks - taken;
   std::size_t first = comma ? 0 : 1;
-  return all.substr(first, 2 - first + taken);
+  return std::string_view(SEPARATORS.data() + first, 2 - first + taken);
 }
 
 void MORVA_ATTR_JSON_OUT::append_separator(std::string_view separator, std::size_t extra) {
-  m_out.append(separator);
+  if (!separator.empty())
+    m_out.append(separator);
   if (extra > 0)
     m_out.append(extra, ' ');
 }
