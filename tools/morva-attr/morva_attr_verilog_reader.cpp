@@ -390,7 +390,8 @@ private:
   // The next token; the lexer's remarks so far are handed on first.
   VTOKEN next() {
     VTOKEN token = m_lexer.next();
-    flush_notes();
+    if (!m_notes.empty())
+      flush_notes();
     return token;
   }
 
