@@ -65,14 +65,12 @@ public:
   /// text; `open_line` and `open_column` then give where it was opened.
   bool skip_blanks_and_comments(const char* line_comment, int& open_line, int& open_column) {
     for (;;) {
+      skip_blanks();
       char c = peek();
       if (at_end())
         return true;
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-        take();
-      } else if (c == line_comment[0] && peek(1) == line_comment[1]) {
-        while (!at_end() && peek() != '\n')
-          take();
+      if (c == line_comment[0] && peek(1) == line_comment[1]) {
+        take_while([](char d) { return d != '\n'; });
       } else if (c == '/' && peek(1) == '*') {
         open_line = m_line;
         open_column = m_column;
@@ -84,6 +82,21 @@ public:
         skip(2);
       } else {
         return true;
+      }
+    }
+  }
+
+  /// Takes the white space (blanks and line feeds) from the current character on.
+  void skip_blanks() {
+    for (; m_offset < m_text.size(); ++m_offset) {
+      char c = m_text[m_offset];
+      if (c == '\n') {
+        ++m_line;
+        m_column = 1;
+      } else if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
+        ++m_column;
+      } else {
+        return;
       }
     }
   }
