@@ -52,7 +52,14 @@ public:
   /// Takes the characters up to (not including) the first of `stops` or the end, which must
   /// include a line feed (so that the run stays on one line); returns them.
   std::string_view take_until(std::string_view stops) {
-    return take_while([stops](char c) { return stops.find(c) == std::string_view::npos; });
+    // Compared one by one: `stops` holds a few characters, for which a library search per
+    // character of the run costs more than the run.
+    return take_while([stops](char c) {
+      for (char stop : stops)
+        if (c == stop)
+          return false;
+      return true;
+    });
   }
   /// Takes `count` characters.
   void skip(std::size_t count) {
