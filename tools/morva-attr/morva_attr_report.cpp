@@ -63,7 +63,7 @@ void append_number(std::string& out, long long number) {
   char digits[24];
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
   (void)error;
-  out.append(digits, end);
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // Builds each note's or result's lines in one buffer whose room is reused, and writes them

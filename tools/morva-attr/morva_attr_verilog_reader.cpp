@@ -585,8 +585,10 @@ private:
       MORVA_ATTR_SITE site = last ? std::move(made) : made;
       site.kind = kind;
       site.entity = entity;
-      site.instance = instance;
-      site.module_type = module_type;
+      if (kind == MORVA_ATTR_KIND::INSTANCE) { // a site from site_of has neither
+        site.instance = instance;
+        site.module_type = module_type;
+      }
       m_scan.add_site(std::move(site));
     }
   }
