@@ -7,6 +7,8 @@
 
 #include "morva_test_support.h"
 
+#include "msg/msg_location.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +90,41 @@ TEST_F(MorvaAttrChecker, CheckersFollowOneAnother) {
     MORVA_ATTR_CHECKER checker;
     EXPECT_TRUE(checker.check(site("KEEP_HIERARCHY = on")).accepted);
   }
+}
+
+// An error with a place and a debug text, posted as the library posts them; what reaches
+// standard error.
+std::string posted_to_standard_error() {
+  testing::internal::CaptureStderr();
+  MSG_E error(nullptr);
+  error.set_id(271000);
+  error.fill_args("outside any check");
+  MSG_TEXT_LOCATION_SCHEMA where("late.v", 7, 3);
+  error.add_location(nullptr, &where, nullptr, nullptr);
+  error.post();
+  msg_local_vdebug_no_checking_impl("morva", "debug text %d", 5);
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(MorvaAttrChecker, TextPostedBetweenChecksReachesStandardErrorAsWithoutAChecker) {
+  std::string without_checker = posted_to_standard_error();
+  ASSERT_EQ(without_checker,
+            "late.v:7:3: error: outside any check [271000]\ndebug: debug text 5\n");
+  MORVA_ATTR_CHECKER checker;
+  MORVA_ATTR_RESULT before = checker.check(site("-name NO_SUCH 1"));
+  EXPECT_EQ(posted_to_standard_error(), without_checker);
+  MORVA_ATTR_RESULT after = checker.check(site("-name NO_SUCH 1"));
+  ASSERT_EQ(before.messages.size(), 1u);
+  ASSERT_EQ(after.messages.size(), 1u); // nothing posted between checks is kept
+  EXPECT_EQ(after.messages[0].text, before.messages[0].text);
+}
+
+TEST_F(MorvaAttrChecker, MessagesOfACheckDoNotReachStandardError) {
+  MORVA_ATTR_CHECKER checker;
+  testing::internal::CaptureStderr();
+  MORVA_ATTR_RESULT result = checker.check(site("-name NO_SUCH 1"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(result.messages.size(), 1u);
 }
 
 } // namespace

@@ -82,6 +82,20 @@ TEST_F(MorvaAttrHints, NearestNamesStopAtTheDistanceBound) {
             (std::vector<std::string>{"XBCDEFGHI", "ABCDEFXYZ"}));
 }
 
+TEST_F(MorvaAttrHints, NearestNamesAtTheEdgeOfTheAllowedEdits) {
+  // Three edits allowed: names that need them all at one end (the longest way the allowed
+  // edits reach from the diagonal) are near; one more at the other end is not.
+  ASSERT_TRUE(acf_load_catalogue_text(R"({"variables": [
+      {"name": "DEFGHI", "code": 1, "values": "any"},
+      {"name": "ABCDEFGHIXYZ", "code": 2, "values": "any"},
+      {"name": "XYZABCDEF", "code": 3, "values": "any"},
+      {"name": "XYZABCDEFGHI", "code": 4, "values": "any"},
+      {"name": "BCDEFGH", "code": 5, "values": "any"},
+      {"name": "WXYZABCDEFGHI", "code": 6, "values": "any"}]})"));
+  EXPECT_EQ(morva_attr_nearest_settings("abcdefghi", 6),
+            (std::vector<std::string>{"BCDEFGH", "DEFGHI", "ABCDEFGHIXYZ", "XYZABCDEFGHI"}));
+}
+
 TEST_F(MorvaAttrHints, SectionOnASettingWithoutSections) {
   EXPECT_THAT(hints_for("-section_id io -name KEEP_HIERARCHY on", 271003),
               ElementsAre("KEEP_HIERARCHY takes no sections; leave out -section_id"));

@@ -63,6 +63,46 @@ TEST(JsonOut, EscapesAndReplacesBytesThatAreNotUtf8) {
   }
 }
 
+// Keys that need escapes, texts too long to go out in one short piece and indentation
+// deeper than the writer's table of blanks take the long ways; the layout stays the dump's.
+TEST(JsonOut, EscapedKeysLongTextsAndDeepIndentationLayOutAsTheLibraryDumps) {
+  std::string long_text(300, 'a');
+  std::string long_key(200, 'k');
+  nlohmann::ordered_json deep = {{"leaf", long_text}};
+  for (int level = 0; level < 12; ++level)
+    deep = nlohmann::ordered_json::array({deep, level});
+  nlohmann::ordered_json expected = {{"q\"k\n", 1}, {long_key, long_text}, {"deep", deep}};
+  for (int indent : {-1, 2, 8}) {
+    std::string out;
+    MORVA_ATTR_JSON_OUT json(out, indent);
+    json.begin_object();
+    json.key("q\"k\n").value(1);
+    json.key(long_key).value(long_text);
+    json.key("deep");
+    for (int level = 0; level < 12; ++level)
+      json.begin_array();
+    json.begin_object().key("leaf").value(long_text).end_object();
+    for (int level = 0; level < 12; ++level)
+      json.value(level).end_array();
+    json.end_object();
+    EXPECT_EQ(out, expected.dump(indent)) << indent;
+  }
+}
+
+TEST(JsonOut, OneWriterWritesValueAfterValue) {
+  std::string out;
+  MORVA_ATTR_JSON_OUT json(out, 2, 2);
+  std::string first;
+  for (int round = 0; round < 2; ++round) {
+    out.clear();
+    json.begin_object().key("x").begin_array().value(1).value("y").end_array().end_object();
+    if (round == 0)
+      first = out;
+  }
+  EXPECT_EQ(first, "{\n      \"x\": [\n        1,\n        \"y\"\n      ]\n    }");
+  EXPECT_EQ(out, first);
+}
+
 TEST(JsonOut, StartsAtTheGivenDepth) {
   std::string out;
   MORVA_ATTR_JSON_OUT json(out, 2, 2);

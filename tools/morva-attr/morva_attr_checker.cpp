@@ -10,20 +10,45 @@
 
 #include "acf/acf.h"
 
-namespace {
-
-// Collects the errors and warnings posted while it lives; debug texts are not kept.
-class MESSAGE_COLLECTOR {
+// The checker's one message listener, added once for the checker's lifetime rather than
+// once per attribute (adding and removing one costs more than a short attribute's check
+// around it). While a check runs it keeps the errors and warnings posted into that check's
+// messages (debug texts are not kept); at any other time it shows what is posted on
+// standard error in the library's own form for a message nobody hears, so that, to a
+// process without listeners of its own, the checker between checks is as if absent.
+class MORVA_ATTR_CHECKER::COLLECTOR {
 public:
-  explicit MESSAGE_COLLECTOR(std::vector<MSG_RECORD>& out)
-      : m_listener([&out](const MSG_RECORD& record) {
-          if (record.type != MSG_POST_TYPE_DEBUG)
-            out.push_back(record);
-        }) {}
+  COLLECTOR() : m_listener([this](const MSG_RECORD& record) { hear(record); }) {}
+  COLLECTOR(const COLLECTOR&) = delete;
+  COLLECTOR& operator=(const COLLECTOR&) = delete;
+
+  /// While it lives, messages go into `out` (one check's).
+  class SCOPE {
+  public:
+    SCOPE(COLLECTOR& collector, std::vector<MSG_RECORD>& out) : m_collector(collector) {
+      m_collector.m_out = &out;
+    }
+    ~SCOPE() { m_collector.m_out = nullptr; }
+    SCOPE(const SCOPE&) = delete;
+    SCOPE& operator=(const SCOPE&) = delete;
+
+  private:
+    COLLECTOR& m_collector;
+  };
 
 private:
-  MSG_SCOPED_LISTENER m_listener; // removed when the collector goes
+  void hear(const MSG_RECORD& record) {
+    if (!m_out)
+      msg_print_unheard(record);
+    else if (record.type != MSG_POST_TYPE_DEBUG)
+      m_out->push_back(record);
+  }
+
+  std::vector<MSG_RECORD>* m_out = nullptr; // the messages of the running check
+  MSG_SCOPED_LISTENER m_listener;           // removed when the collector goes
 };
+
+namespace {
 
 // While it lives, an internal-error report of the library throws instead of aborting, so
 // that one attribute that trips the library cannot end the whole run.
@@ -90,13 +115,17 @@ std::vector<MORVA_ATTR_ASSIGNMENT> exported_assignments(MORVA_ELAB_INFO_CORE& co
 
 } // namespace
 
+// The listener comes last and goes first, so that what the library posts while it starts
+// and stops reaches standard error (or the process's listeners) exactly as without it.
 MORVA_ATTR_CHECKER::MORVA_ATTR_CHECKER() : m_string_table(new MORVA_STRING_TABLE) {
   MORVA_INITIALIZER::initialize(m_string_table.get());
   m_project.reset(new MORVA_ATTR_PROJECT);
+  m_collector.reset(new COLLECTOR);
 }
 
-// The project goes first: its wrappers are the library's until the library stops.
+// The project goes before the library: its wrappers are the library's until it stops.
 MORVA_ATTR_CHECKER::~MORVA_ATTR_CHECKER() {
+  m_collector.reset();
   m_project.reset();
   MORVA_INITIALIZER::uninitialize();
 }
@@ -111,7 +140,7 @@ MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(MORVA_ATTR_SITE&& taken) {
   const MORVA_ATTR_SITE& site = result.site;
   try {
     INTERNAL_ERROR_AS_EXCEPTION guard;
-    MESSAGE_COLLECTOR collector(result.messages);
+    COLLECTOR::SCOPE collecting(*m_collector, result.messages);
     MORVA_ELAB_INFO_CORE context;
     m_project->initialize_context(context, site, *m_string_table);
     result.accepted = register_attribute(context, site);

@@ -19,7 +19,9 @@ class MORVA_STRING_TABLE;
 ///
 /// Invariants: the library is started and the project exists for the checker's lifetime
 /// (so one checker exists at a time in a process); every message posted during `check`
-/// belongs to that attribute; an internal error of the library ends only that check.
+/// belongs to that attribute; an internal error of the library ends only that check. One
+/// message listener serves every check; a message posted while no check runs is shown on
+/// standard error as the library shows a message nobody listens to.
 class MORVA_ATTR_CHECKER {
 public:
   /// Starts the library with the checker's own string table.
@@ -42,6 +44,9 @@ public:
   MORVA_ATTR_RESULT check(MORVA_ATTR_SITE&& site);
 
 private:
+  class COLLECTOR;
+
   std::unique_ptr<MORVA_STRING_TABLE> m_string_table;
   std::unique_ptr<MORVA_ATTR_PROJECT> m_project;
+  std::unique_ptr<COLLECTOR> m_collector; // the one message listener
 };

@@ -35,16 +35,31 @@ public:
     }
     return c;
   }
-  /// Takes the characters up to (not including) the first of `stops` or the end, which must
-  /// include a line feed (so that the run stays on one line); returns them.
-  std::string_view take_until(std::string_view stops) {
-    std::size_t end = m_text.find_first_of(stops, m_offset);
-    if (end == std::string_view::npos)
-      end = m_text.size();
+  /// Takes the characters from the current one on for which `keep` holds, up to the first
+  /// for which it does not or the end; returns them. `keep` must not hold for a line feed (so
+  /// that the run stays on one line and only the column moves). A run is taken in one piece,
+  /// which is what makes identifiers, numbers and string bodies cheap to read.
+  template <typename KEEP>
+  std::string_view take_while(KEEP keep) {
+    std::size_t end = m_offset;
+    while (end < m_text.size() && keep(m_text[end]))
+      ++end;
     std::string_view run = m_text.substr(m_offset, end - m_offset);
     m_column += static_cast<int>(run.size());
     m_offset = end;
     return run;
+  }
+  /// Takes the characters up to (not including) the first of `stops` or the end, which must
+  /// include a line feed (so that the run stays on one line); returns them.
+  std::string_view take_until(std::string_view stops) {
+    // Compared one by one: `stops` holds a few characters, for which a library search per
+    // character of the run costs more than the run.
+    return take_while([stops](char c) {
+      for (char stop : stops)
+        if (c == stop)
+          return false;
+      return true;
+    });
   }
   /// Takes `count` characters.
   void skip(std::size_t count) {
@@ -57,14 +72,12 @@ public:
   /// text; `open_line` and `open_column` then give where it was opened.
   bool skip_blanks_and_comments(const char* line_comment, int& open_line, int& open_column) {
     for (;;) {
+      skip_blanks();
       char c = peek();
       if (at_end())
         return true;
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-        take();
-      } else if (c == line_comment[0] && peek(1) == line_comment[1]) {
-        while (!at_end() && peek() != '\n')
-          take();
+      if (c == line_comment[0] && peek(1) == line_comment[1]) {
+        take_while([](char d) { return d != '\n'; });
       } else if (c == '/' && peek(1) == '*') {
         open_line = m_line;
         open_column = m_column;
@@ -76,6 +89,21 @@ public:
         skip(2);
       } else {
         return true;
+      }
+    }
+  }
+
+  /// Takes the white space (blanks and line feeds) from the current character on.
+  void skip_blanks() {
+    for (; m_offset < m_text.size(); ++m_offset) {
+      char c = m_text[m_offset];
+      if (c == '\n') {
+        ++m_line;
+        m_column = 1;
+      } else if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
+        ++m_column;
+      } else {
+        return;
       }
     }
   }

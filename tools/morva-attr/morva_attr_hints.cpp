@@ -27,28 +27,37 @@ char folded(char c) {
 
 // Levenshtein distance of `a` and `b` ignoring ASCII case, in two rows kept in `rows` (so
 // that comparing one name with every setting allocates once). Any distance above `bound`
-// is reported as `bound + 1`: once every cell of a row exceeds `bound` no later row can
-// come back under it, so the comparison stops there.
+// is reported as `bound + 1`. Only the band of cells within `bound` of the diagonal is
+// computed: a way of editing that leaves it takes more than `bound` edits, so the cells
+// outside count as `bound + 1`; and once every cell of a row's band exceeds `bound` no
+// later row can come back under it, so the comparison stops there.
 std::size_t edit_distance(const std::string& a, const std::string& b, std::size_t bound,
                           std::vector<std::size_t>& rows) {
-  rows.resize(2 * (b.size() + 1));
+  const std::size_t over = bound + 1;
+  if (a.size() > b.size() + bound || b.size() > a.size() + bound)
+    return over;
+  rows.assign(2 * (b.size() + 1), over);
   std::size_t* previous = rows.data();
   std::size_t* row = previous + b.size() + 1;
-  for (std::size_t j = 0; j <= b.size(); ++j)
+  for (std::size_t j = 0; j <= b.size() && j <= bound; ++j)
     previous[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    row[0] = i;
-    std::size_t smallest = row[0];
-    for (std::size_t j = 1; j <= b.size(); ++j) {
+    std::size_t from = i > bound ? i - bound : 1; // the band of row i: columns [from, to]
+    std::size_t to = std::min(b.size(), i + bound);
+    row[from - 1] = i <= bound ? i : over;
+    std::size_t smallest = row[from - 1];
+    for (std::size_t j = from; j <= to; ++j) {
       std::size_t change = previous[j - 1] + (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1);
-      row[j] = std::min({previous[j] + 1, row[j - 1] + 1, change});
+      row[j] = std::min({previous[j] + 1, row[j - 1] + 1, change, over});
       smallest = std::min(smallest, row[j]);
     }
+    if (to < b.size())
+      row[to + 1] = over; // read by the next row's band
     if (smallest > bound)
-      return bound + 1;
+      return over;
     std::swap(previous, row);
   }
-  return std::min(previous[b.size()], bound + 1);
+  return std::min(previous[b.size()], over);
 }
 
 const ACF_SETTING_INFO* setting_named(const std::string& name) {

@@ -15,7 +15,9 @@
 /// bytes that are not UTF-8 become U+FFFD, so the output is always valid UTF-8 JSON.
 ///
 /// Invariants: every begin_* is closed by its end_*; in an object each value follows a
-/// `key`; `m_counts` holds, per open container, how many items it has so far.
+/// `key`; `m_counts` holds, per open container, how many items it has so far. Once every
+/// container is closed the writer may write the next value (a report writes item after item
+/// with one writer, keeping the room of its container counts).
 class MORVA_ATTR_JSON_OUT {
 public:
   /// A writer appending to `out`.
@@ -51,8 +53,16 @@ public:
 private:
   MORVA_ATTR_JSON_OUT& open(char bracket);
   MORVA_ATTR_JSON_OUT& close(char bracket);
+  // Starts an item of the innermost container.
   void item();
-  void new_line(std::size_t level);
+  // What goes before an item or a closing bracket: a comma when `comma`, then (when
+  // indenting) a line end and the indentation of `level`, as one view of a static text and
+  // `extra` blanks more for an indentation deeper than that text holds.
+  std::string_view separator(bool comma, std::size_t level, std::size_t& extra) const;
+  // The separator of the next item of the innermost container (empty after a key and at the
+  // top), counting the item.
+  std::string_view item_separator(std::size_t& extra);
+  void append_separator(std::string_view separator, std::size_t extra);
 
   std::string& m_out;
   int m_indent;

@@ -63,16 +63,20 @@ void append_number(std::string& out, long long number) {
   char digits[24];
   auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
   (void)error;
-  out.append(digits, end);
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// Builds each note's or result's lines in one buffer whose room is reused, and writes them
+// in one piece.
 class TEXT_WRITER : public MORVA_ATTR_WRITER {
 public:
   TEXT_WRITER(std::ostream& out, const MORVA_ATTR_TEXT_STYLE& style) : m_out(out), m_style(style) {}
 
   void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES& sources) override {
-    emit(note.file, note.line, note.column, "warning", note.text);
+    begin_line(note.file, note.line, note.column, "warning") += note.text;
+    end_line();
     source_line(sources, note.file, note.line, note.column);
+    flush();
   }
 
   void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES& sources) override {
@@ -80,12 +84,14 @@ public:
     for (const MSG_RECORD& record : result.messages)
       print_message(record, site, sources);
     bool printed = !m_style.quiet && !result.assignments.empty();
-    if (site.entity.empty() || (result.messages.empty() && !printed))
-      return print_assignments(result, std::string());
-    std::string attachment = morva_attr_attachment(site);
-    if (!result.messages.empty())
-      emit(site.file, site.line, site.column, "note", "the attribute is " + attachment);
-    print_assignments(result, " (" + attachment + ")");
+    bool attached = !site.entity.empty() && (!result.messages.empty() || printed);
+    if (attached && !result.messages.empty()) {
+      morva_attr_append_attachment(
+          begin_line(site.file, site.line, site.column, "note") += "the attribute is ", site);
+      end_line();
+    }
+    print_assignments(result, attached);
+    flush();
   }
 
   void finish(const MORVA_ATTR_TOTALS& totals) override {
@@ -94,49 +100,62 @@ public:
   }
 
 private:
-  // The accepted assignments of `result`, each followed by `suffix`; none when quiet.
-  void print_assignments(const MORVA_ATTR_RESULT& result, const std::string& suffix) {
+  // The accepted assignments of `result`, each followed by what it is attached to when
+  // `attached`; none when quiet.
+  void print_assignments(const MORVA_ATTR_RESULT& result, bool attached) {
     if (m_style.quiet)
       return;
     const MORVA_ATTR_SITE& site = result.site;
     for (const MORVA_ATTR_ASSIGNMENT& assignment : result.assignments) {
-      std::string text = morva_attr_format_assignment(assignment);
-      text += suffix;
-      emit(site.file, site.line, site.column, "accepted", text);
+      morva_attr_append_assignment(begin_line(site.file, site.line, site.column, "accepted"),
+                                   assignment);
+      if (attached) {
+        m_text += " (";
+        morva_attr_append_attachment(m_text, site);
+        m_text += ')';
+      }
+      end_line();
     }
   }
 
   void emit(const MORVA_ATTR_PLACE& place, const char* severity, std::string_view text) {
-    emit(place.file, place.line, place.column, severity, text);
+    begin_line(place.file, place.line, place.column, severity) += text;
+    end_line();
   }
 
-  // One line "file:line:column: severity: text" (the place left out when there is no file),
-  // the place in bold and the severity in its colour when colour is on.
-  void emit(const std::string& file, long long line, long long column, const char* severity,
-            std::string_view text) {
-    m_line.clear();
+  // Starts a line "file:line:column: severity: " (the place left out when there is no file),
+  // the place in bold and the severity in its colour when colour is on; the caller appends
+  // the text to what it returns and ends the line.
+  std::string& begin_line(const std::string& file, long long line, long long column,
+                          const char* severity) {
     if (!file.empty()) {
       if (m_style.color)
-        m_line += BOLD;
-      m_line += file;
-      m_line += ':';
-      append_number(m_line, line);
-      m_line += ':';
-      append_number(m_line, column);
-      m_line += ": ";
+        m_text += BOLD;
+      m_text += file;
+      m_text += ':';
+      append_number(m_text, line);
+      m_text += ':';
+      append_number(m_text, column);
+      m_text += ": ";
       if (m_style.color)
-        m_line += RESET;
+        m_text += RESET;
     }
     if (m_style.color)
-      m_line += colour_of(severity);
-    m_line += severity;
-    m_line += ':';
+      m_text += colour_of(severity);
+    m_text += severity;
+    m_text += ':';
     if (m_style.color)
-      m_line += RESET;
-    m_line += ' ';
-    m_line += text;
-    m_line += '\n';
-    m_out << m_line;
+      m_text += RESET;
+    m_text += ' ';
+    return m_text;
+  }
+
+  void end_line() { m_text += '\n'; }
+
+  // Writes the lines built so far.
+  void flush() {
+    m_out.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+    m_text.clear();
   }
 
   void source_line(MORVA_ATTR_SOURCE_LINES& sources, const std::string& file, long long line,
@@ -144,16 +163,20 @@ private:
     if (!m_style.carets)
       return;
     if (std::optional<std::string_view> text = sources.line(file, line))
-      m_out << morva_attr_caret_lines(*text, line, column, m_style.color);
+      morva_attr_append_caret_lines(m_text, *text, line, column, m_style.color);
   }
 
   // The library's message in the compilers' form: its text, then its id when it has one.
   void print_message(const MSG_RECORD& record, const MORVA_ATTR_SITE& site,
                      MORVA_ATTR_SOURCE_LINES& sources) {
-    std::string text = record.text;
-    if (record.type != MSG_POST_TYPE_DEBUG && record.id != 0)
-      text += " [" + std::to_string(record.id) + "]";
-    emit(record.file, record.line, record.column, morva_attr_severity(record.type), text);
+    begin_line(record.file, record.line, record.column, morva_attr_severity(record.type)) +=
+        record.text;
+    if (record.type != MSG_POST_TYPE_DEBUG && record.id != 0) {
+      m_text += " [";
+      append_number(m_text, record.id);
+      m_text += ']';
+    }
+    end_line();
     source_line(sources, record.file, record.line, record.column);
     for (const MORVA_ATTR_MESSAGE_NOTE& note : morva_attr_message_notes(record, site))
       emit(note.place, "note", note.text);
@@ -161,7 +184,7 @@ private:
 
   std::ostream& m_out;
   MORVA_ATTR_TEXT_STYLE m_style;
-  std::string m_line; // the line being printed, its room reused
+  std::string m_text; // the lines being built, their room reused
 };
 
 void optional_text(MORVA_ATTR_JSON_OUT& json, const std::optional<std::string>& text) {
@@ -247,11 +270,11 @@ void write_reader_note(MORVA_ATTR_JSON_OUT& json, const MORVA_ATTR_NOTE& note) {
 }
 
 // An item of the document's top-level arrays, laid out as the document's two-space
-// indentation places it.
+// indentation places it, written by `json` (which appends to `buffer` at depth 2).
 template <typename ITEM, typename WRITE>
-const std::string& array_item(std::string& buffer, const ITEM& item, WRITE write) {
+const std::string& array_item(MORVA_ATTR_JSON_OUT& json, std::string& buffer, const ITEM& item,
+                              WRITE write) {
   buffer.assign("    ");
-  MORVA_ATTR_JSON_OUT json(buffer, 2, 2);
   write(json, item);
   return buffer;
 }
@@ -307,14 +330,14 @@ public:
 
   void result(const MORVA_ATTR_RESULT& result, MORVA_ATTR_SOURCE_LINES&) override {
     m_out << (m_attributes == 0 ? "{\n  \"attributes\": [\n" : ",\n")
-          << array_item(m_buffer, result, write_result);
+          << array_item(m_json, m_buffer, result, write_result);
     ++m_attributes;
   }
 
   void note(const MORVA_ATTR_NOTE& note, MORVA_ATTR_SOURCE_LINES&) override {
     if (!m_notes.empty())
       m_notes.add(",\n");
-    m_notes.add(array_item(m_buffer, note, write_reader_note));
+    m_notes.add(array_item(m_json, m_buffer, note, write_reader_note));
   }
 
   void finish(const MORVA_ATTR_TOTALS& totals) override {
@@ -335,7 +358,8 @@ private:
   std::ostream& m_out;
   long long m_attributes = 0;
   SPOOL m_notes;
-  std::string m_buffer; // one item's text, its room reused
+  std::string m_buffer;                       // one item's text, its room reused
+  MORVA_ATTR_JSON_OUT m_json{m_buffer, 2, 2}; // writes the items into it
 };
 
 } // namespace
@@ -374,23 +398,28 @@ const char* morva_attr_severity(MSG_POST_TYPE type) {
   return "debug";
 }
 
-std::string morva_attr_attachment(const MORVA_ATTR_SITE& site) {
+std::string& morva_attr_append_attachment(std::string& out, const MORVA_ATTR_SITE& site) {
   if (site.entity.empty())
-    return std::string();
+    return out;
   bool vhdl = morva_attr_language_of(site.file) == MORVA_HDL_LANGUAGE::VHDL;
-  std::string text = "on";
+  out += "on";
   if (site.kind == MORVA_ATTR_KIND::INSTANCE) {
-    text += " instance ";
-    text += site.instance;
+    out += " instance ";
+    out += site.instance;
     if (!site.module_type.empty()) {
-      text += " of ";
-      text += site.module_type;
+      out += " of ";
+      out += site.module_type;
     }
-    text += " in";
+    out += " in";
   }
-  text += vhdl ? " entity " : " module ";
-  text += site.entity;
-  return text;
+  out += vhdl ? " entity " : " module ";
+  out += site.entity;
+  return out;
+}
+
+std::string morva_attr_attachment(const MORVA_ATTR_SITE& site) {
+  std::string text;
+  return morva_attr_append_attachment(text, site);
 }
 
 std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& record,
@@ -406,8 +435,9 @@ std::vector<MORVA_ATTR_MESSAGE_NOTE> morva_attr_message_notes(const MSG_RECORD& 
   return notes;
 }
 
-std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment) {
-  std::string out = assignment.name;
+std::string& morva_attr_append_assignment(std::string& out,
+                                          const MORVA_ATTR_ASSIGNMENT& assignment) {
+  out += assignment.name;
   out += " = ";
   if (assignment.value)
     append_quoted_if_needed(out, *assignment.value);
@@ -422,6 +452,11 @@ std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment
     }
   }
   return out;
+}
+
+std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment) {
+  std::string out;
+  return morva_attr_append_assignment(out, assignment);
 }
 
 std::unique_ptr<MORVA_ATTR_WRITER> morva_attr_text_writer(std::ostream& out,

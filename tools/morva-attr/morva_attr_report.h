@@ -77,11 +77,16 @@ void morva_attr_write_run(MORVA_ATTR_WRITER& writer, const MORVA_ATTR_RUN& run);
 /// The text of one assignment: "NAME = VALUE" and "-from", "-to", "-section_id" when set;
 /// a value with blanks or attribute punctuation is quoted.
 std::string morva_attr_format_assignment(const MORVA_ATTR_ASSIGNMENT& assignment);
+/// Appends the text of morva_attr_format_assignment to `out`; returns `out`.
+std::string& morva_attr_append_assignment(std::string& out,
+                                          const MORVA_ATTR_ASSIGNMENT& assignment);
 
 /// What the attribute at `site` is attached to, "on module counter" or "on instance u_rx
 /// of uart_rx in module top" ("entity" for a VHDL source); empty when the site names no
 /// module (texts given directly).
 std::string morva_attr_attachment(const MORVA_ATTR_SITE& site);
+/// Appends the text of morva_attr_attachment to `out`; returns `out`.
+std::string& morva_attr_append_attachment(std::string& out, const MORVA_ATTR_SITE& site);
 
 /// A note that goes with a message: what would be right, or one of the site's remarks.
 struct MORVA_ATTR_MESSAGE_NOTE {

@@ -6,17 +6,14 @@
 #include "morva_attr_input.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
 constexpr std::size_t MAX_SHOWN = 200;    // longest line shown whole
 constexpr std::size_t SHOWN_BEFORE = 100; // bytes kept before the column in a cut line
 const char* const CUT = "...";
-
-std::string line_number_gutter(long long number, std::size_t width) {
-  std::string digits = std::to_string(number);
-  return std::string(width > digits.size() ? width - digits.size() : 0, ' ') + digits + " | ";
-}
 
 } // namespace
 
@@ -76,8 +73,8 @@ std::optional<std::string_view> MORVA_ATTR_SOURCE_LINES::line(const std::string&
   return cursor ? move_to(*cursor, number) : std::nullopt;
 }
 
-std::string morva_attr_caret_lines(std::string_view text, long long number, long long column,
-                                   bool color) {
+void morva_attr_append_caret_lines(std::string& out, std::string_view text, long long number,
+                                   long long column, bool color) {
   std::size_t at = column < 1 ? 0 : static_cast<std::size_t>(column - 1);
   at = std::min(at, text.size());
   std::size_t start = 0;
@@ -88,18 +85,32 @@ std::string morva_attr_caret_lines(std::string_view text, long long number, long
     start =
         end - start < MAX_SHOWN && end == text.size() && end > MAX_SHOWN ? end - MAX_SHOWN : start;
   }
-  std::string shown(text.substr(start, end - start));
-  std::string pad;
-  for (std::size_t i = start; i < at; ++i)
-    pad += text[i] == '\t' ? '\t' : ' ';
-  if (start > 0) {
-    shown = CUT + shown;
-    pad = std::string(3, ' ') + pad;
-  }
+  char digits[24];
+  std::size_t length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  std::size_t width = std::max<std::size_t>(5, length);
+  out.append(width - length, ' ');
+  out.append(digits, length);
+  out += " | ";
+  if (start > 0)
+    out += CUT;
+  out.append(text.substr(start, end - start));
   if (end < text.size())
-    shown += CUT;
-  std::size_t width = std::max<std::size_t>(5, std::to_string(number).size());
-  std::string caret = color ? "\033[1;32m^\033[m" : "^";
-  return line_number_gutter(number, width) + shown + "\n" + std::string(width, ' ') + " | " + pad +
-         caret + "\n";
+    out += CUT;
+  out += '\n';
+  out.append(width, ' ');
+  out += " | ";
+  if (start > 0)
+    out.append(std::strlen(CUT), ' ');
+  for (std::size_t i = start; i < at; ++i)
+    out += text[i] == '\t' ? '\t' : ' ';
+  out += color ? "\033[1;32m^\033[m" : "^";
+  out += '\n';
+}
+
+std::string morva_attr_caret_lines(std::string_view text, long long number, long long column,
+                                   bool color) {
+  std::string out;
+  morva_attr_append_caret_lines(out, text, number, column, color);
+  return out;
 }

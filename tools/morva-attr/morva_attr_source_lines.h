@@ -54,3 +54,8 @@ private:
 /// after it. With `color` the caret is green.
 std::string morva_attr_caret_lines(std::string_view text, long long number, long long column,
                                    bool color);
+
+/// As morva_attr_caret_lines, appending the lines to `out` (a report builds its lines in
+/// reused room).
+void morva_attr_append_caret_lines(std::string& out, std::string_view text, long long number,
+                                   long long column, bool color);

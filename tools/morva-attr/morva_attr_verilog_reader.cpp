@@ -6,7 +6,8 @@
 // (comments, strings, identifiers, attribute brackets) and a parser that only follows what
 // an attribute instance is attached to: the module declaration or the module
 // instantiation right after it. Everything else is skipped. Tokens hold byte offsets of
-// the preprocessed text; the preprocessor's map turns them into file places.
+// the preprocessed text (the preprocessor's map turns them into file places) and views of
+// their characters; only string literals are decoded, into the lexer's own room.
 //------------------------------------------------------------------------------
 #include "morva_attr_cursor.h"
 #include "morva_attr_preprocessor.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -38,14 +40,22 @@ struct VBREAK {
   std::size_t offset = 0;
 };
 
+// A token. Its text is a view: of the preprocessed text for everything but strings (an
+// identifier without its escape, a punctuation character, a number), and of the lexer's
+// decoded text for a string, valid until the lexer reads the next string.
 struct VTOKEN {
   VTOKEN_KIND kind = VTOKEN_KIND::END;
-  std::string text;           ///< identifier without escape, decoded string, punctuation
-  std::size_t start = 0;      ///< first character of the token
-  std::size_t body = 0;       ///< strings: first character after the opening quote
-  std::vector<VBREAK> breaks; ///< strings: where the decoded bytes stand
-  bool escaped = false;       ///< identifier written with a backslash
-  bool terminated = true;     ///< strings: closing quote found
+  std::string_view text;  ///< identifier without escape, decoded string, punctuation
+  std::size_t start = 0;  ///< first character of the token
+  std::size_t body = 0;   ///< strings: first character after the opening quote
+  bool escaped = false;   ///< identifier written with a backslash
+  bool terminated = true; ///< strings: closing quote found
+};
+
+// A decoded string literal and where its bytes stand.
+struct VSTRING {
+  std::string text;           ///< the decoded bytes
+  std::vector<VBREAK> breaks; ///< where they stand
 };
 
 // A remark at byte `offset` of the preprocessed text.
@@ -70,9 +80,9 @@ int hex_digit(char c) {
 
 // Keywords that can start an item after an attribute instance and so can never name the
 // module of an instantiation. Gate primitives are keywords too: their instances are not
-// module instances.
-const std::unordered_set<std::string>& keywords() {
-  static const std::unordered_set<std::string> words = {
+// module instances. Held as views of literals, so that looking a token up copies nothing.
+const std::unordered_set<std::string_view>& keywords() {
+  static const std::unordered_set<std::string_view> words = {
       "always",      "always_comb", "always_ff", "always_latch", "and",         "assert",
       "assign",      "assume",      "automatic", "begin",        "bit",         "buf",
       "bufif0",      "bufif1",      "byte",      "case",         "casex",       "casez",
@@ -101,12 +111,17 @@ const std::unordered_set<std::string>& keywords() {
 // Lexer
 //------------------------------------------------------------------------------
 
-// Splits a Verilog source into the tokens the parser needs. Copyable: the parser looks
-// ahead on a copy.
+// Splits a Verilog source into the tokens the parser needs. The parser looks ahead on a
+// probe (a muted lexer at the same place). The last string read stays in the lexer's room
+// until the next one, unless the parser takes it over.
 class VERILOG_LEXER {
 public:
   VERILOG_LEXER(std::string_view source, std::vector<VNOTE>& notes)
       : m_cursor(source), m_notes(&notes) {}
+
+  /// A lexer at the same place that reports no notes (so that nothing is reported twice) and
+  /// has a room of its own, empty, so that making one copies no string.
+  VERILOG_LEXER probe() const { return VERILOG_LEXER(m_cursor, m_after_at); }
 
   VTOKEN next() {
     skip_blanks_and_comments();
@@ -125,14 +140,17 @@ public:
       read_other(token);
     else
       read_punct(token);
-    m_after_at = token.kind == VTOKEN_KIND::PUNCT && token.text.size() == 1 && token.text[0] == '@';
+    m_after_at = token.kind == VTOKEN_KIND::PUNCT && token.text == "@";
     return token;
   }
 
-  /// Stops reporting notes (for a look-ahead copy, so nothing is reported twice).
-  void mute() { m_notes = nullptr; }
+  /// Takes over the string last read (whose token's text then no longer stands).
+  VSTRING take_string() { return std::move(m_string); }
 
 private:
+  VERILOG_LEXER(const MORVA_ATTR_CURSOR& cursor, bool after_at)
+      : m_cursor(cursor), m_notes(nullptr), m_after_at(after_at) {}
+
   void note(std::size_t where, const char* text) {
     if (m_notes)
       m_notes->push_back(VNOTE{where, text});
@@ -162,10 +180,7 @@ private:
 
   void read_identifier(VTOKEN& token) {
     token.kind = VTOKEN_KIND::IDENTIFIER;
-    std::size_t begin = m_cursor.offset();
-    while (morva_attr_is_identifier_char(m_cursor.peek()))
-      m_cursor.take();
-    token.text = std::string(m_cursor.since(begin));
+    token.text = m_cursor.take_while([](char c) { return morva_attr_is_identifier_char(c); });
   }
 
   // "\name " is the identifier "name": the backslash is not part of it and white space
@@ -174,10 +189,8 @@ private:
     token.kind = VTOKEN_KIND::IDENTIFIER;
     token.escaped = true;
     m_cursor.take();
-    std::size_t begin = m_cursor.offset();
-    while (!m_cursor.at_end() && !std::isspace(static_cast<unsigned char>(m_cursor.peek())))
-      m_cursor.take();
-    token.text = std::string(m_cursor.since(begin));
+    token.text =
+        m_cursor.take_while([](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
   }
 
   // Numbers, "$system" names and "`directive" names; their text does not matter.
@@ -185,9 +198,8 @@ private:
     token.kind = VTOKEN_KIND::OTHER;
     std::size_t begin = m_cursor.offset();
     m_cursor.take();
-    while (morva_attr_is_identifier_char(m_cursor.peek()))
-      m_cursor.take();
-    token.text = std::string(m_cursor.since(begin));
+    m_cursor.take_while([](char c) { return morva_attr_is_identifier_char(c); });
+    token.text = m_cursor.since(begin);
   }
 
   // "(*" opens an attribute instance, except in "(*)" and after "@", where it is the
@@ -195,42 +207,48 @@ private:
   void read_punct(VTOKEN& token) {
     char c = m_cursor.peek();
     char d = m_cursor.peek(1);
+    std::size_t begin = m_cursor.offset();
     if (c == '(' && d == '*' && m_cursor.peek(2) != ')' && !m_after_at) {
       token.kind = VTOKEN_KIND::ATTR_OPEN;
-      token.text = "(*";
       m_cursor.skip(2);
     } else if (c == '*' && d == ')') {
       token.kind = VTOKEN_KIND::ATTR_CLOSE;
-      token.text = "*)";
       m_cursor.skip(2);
     } else {
       token.kind = VTOKEN_KIND::PUNCT;
-      token.text = std::string(1, m_cursor.take());
+      m_cursor.take();
     }
+    token.text = m_cursor.since(begin);
   }
 
+  // Decodes the string into the lexer's room; the token views it.
   void read_string(VTOKEN& token) {
     token.kind = VTOKEN_KIND::STRING;
     m_cursor.take();
     token.body = m_cursor.offset();
-    token.breaks.push_back(VBREAK{0, token.body});
+    std::string& text = m_string.text;
+    std::vector<VBREAK>& breaks = m_string.breaks;
+    text.clear();
+    breaks.clear();
+    breaks.push_back(VBREAK{0, token.body});
     for (;;) {
-      token.text += m_cursor.take_until("\"\\\n");
+      text += m_cursor.take_until("\"\\\n");
       char c = m_cursor.peek();
       if (m_cursor.at_end() || c == '\n') {
         token.terminated = false;
         note(token.start, "unterminated string literal");
-        return;
+        break;
       }
       m_cursor.take();
       if (c == '"')
-        return;
-      std::size_t index = token.text.size(); // after a backslash
+        break;
+      std::size_t index = text.size(); // after a backslash
       std::size_t backslash = m_cursor.offset() - 1;
-      read_escape(token.text);
-      token.breaks.push_back(VBREAK{index, backslash});
-      token.breaks.push_back(VBREAK{token.text.size(), m_cursor.offset()});
+      read_escape(text);
+      breaks.push_back(VBREAK{index, backslash});
+      breaks.push_back(VBREAK{text.size(), m_cursor.offset()});
     }
+    token.text = text;
   }
 
   // The character after a backslash: the usual letters, up to three octal digits, "\x"
@@ -285,8 +303,9 @@ private:
   }
 
   MORVA_ATTR_CURSOR m_cursor;
-  std::vector<VNOTE>* m_notes;
+  std::vector<VNOTE>* m_notes; // null for a probe
   bool m_after_at = false;
+  VSTRING m_string; // the last string read
 };
 
 //------------------------------------------------------------------------------
@@ -295,19 +314,19 @@ private:
 
 // A tovari_attribute read from an attribute instance, waiting to learn what it is on.
 struct PENDING_ATTRIBUTE {
-  VTOKEN value;         // the string literal
+  VSTRING value;        // the string literal, decoded
+  std::size_t body = 0; // where its first character after the quote stands
   std::size_t name = 0; // where its name stands
 };
 
 // Compared as views: every token meets several of these tests, and a view of a literal
 // knows its length without counting it.
 bool is_punct(const VTOKEN& token, std::string_view text) {
-  return token.kind == VTOKEN_KIND::PUNCT && std::string_view(token.text) == text;
+  return token.kind == VTOKEN_KIND::PUNCT && token.text == text;
 }
 
 bool is_word(const VTOKEN& token, std::string_view word) {
-  return token.kind == VTOKEN_KIND::IDENTIFIER && !token.escaped &&
-         std::string_view(token.text) == word;
+  return token.kind == VTOKEN_KIND::IDENTIFIER && !token.escaped && token.text == word;
 }
 
 // An identifier that can name a module or an instance.
@@ -316,12 +335,16 @@ bool is_name(const VTOKEN& token) {
          (token.escaped || keywords().count(token.text) == 0);
 }
 
-// True for "TOVARI_ATTRIBUTE" and other spellings that differ from the name in case only.
-bool differs_only_in_case(const std::string& name) {
-  std::string lower;
-  for (char c : name)
-    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower == MORVA_ATTR_NAME && name != MORVA_ATTR_NAME;
+// True for "TOVARI_ATTRIBUTE" and other spellings that differ from the name in case only;
+// compared character by character, without a lowered copy.
+bool differs_only_in_case(std::string_view name) {
+  std::string_view ours = MORVA_ATTR_NAME;
+  if (name.size() != ours.size() || name == ours)
+    return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != ours[i])
+      return false;
+  return true;
 }
 
 bool is_module_keyword(const VTOKEN& token) {
@@ -367,7 +390,8 @@ private:
   // The next token; the lexer's remarks so far are handed on first.
   VTOKEN next() {
     VTOKEN token = m_lexer.next();
-    flush_notes();
+    if (!m_notes.empty())
+      flush_notes();
     return token;
   }
 
@@ -402,16 +426,18 @@ private:
     while (is_word(token, "automatic") || is_word(token, "static"))
       token = next();
     if (token.kind == VTOKEN_KIND::IDENTIFIER) {
-      m_module = token.text;
+      m_module.assign(token.text);
       token = next();
     }
     return token;
   }
 
   // Reads one or more attribute instances in a row, then attaches their tovari_attributes
-  // to what follows. Returns the first token after them.
+  // to what follows. Returns the first token after them. The group's attributes are held
+  // in room the reader keeps from group to group.
   VTOKEN read_attribute_instances(VTOKEN token) {
-    std::vector<PENDING_ATTRIBUTE> pending;
+    std::vector<PENDING_ATTRIBUTE>& pending = m_pending;
+    pending.clear();
     while (token.kind == VTOKEN_KIND::ATTR_OPEN) {
       read_attribute_instance(token.start, pending);
       token = next();
@@ -439,7 +465,7 @@ private:
         token = next();
         continue;
       }
-      VTOKEN name = std::move(token);
+      VTOKEN name = token;
       token = next();
       bool ours = name.text == MORVA_ATTR_NAME;
       if (ours && seen) {
@@ -449,7 +475,7 @@ private:
       }
       seen = seen || ours;
       if (!ours && differs_only_in_case(name.text))
-        add_note(name.start, "attribute " + name.text +
+        add_note(name.start, "attribute " + std::string(name.text) +
                                  " is not tovari_attribute: Verilog names are case "
                                  "sensitive; it is not checked");
       if (!is_punct(token, "=")) {
@@ -462,9 +488,13 @@ private:
   }
 
   // The constant expression after "name =", up to the "," or "*)" that ends it. Only a
-  // single string literal is a text the library can check.
+  // single string literal is a text the library can check, so of the expression only its
+  // first token is kept, and only when it is such a string (taken over from the lexer).
   VTOKEN read_attribute_value(const VTOKEN& name, bool ours, std::vector<PENDING_ATTRIBUTE>& out) {
-    std::vector<VTOKEN> value;
+    std::size_t count = 0;
+    bool string = false; // the first token is a string literal
+    bool taken = false;  // and it was terminated, so `value` holds it
+    PENDING_ATTRIBUTE value;
     int depth = 0;
     VTOKEN token = next();
     while (token.kind != VTOKEN_KIND::END && token.kind != VTOKEN_KIND::ATTR_CLOSE &&
@@ -473,13 +503,18 @@ private:
         ++depth;
       else if (is_punct(token, ")") || is_punct(token, "}") || is_punct(token, "]"))
         --depth;
-      value.push_back(std::move(token));
+      if (count++ == 0 && ours && token.kind == VTOKEN_KIND::STRING) {
+        string = true;
+        taken = token.terminated;
+        if (taken)
+          value = PENDING_ATTRIBUTE{m_lexer.take_string(), token.body, name.start};
+      }
       token = next();
     }
     if (ours) {
-      if (value.size() == 1 && value[0].kind == VTOKEN_KIND::STRING) {
-        if (value[0].terminated)
-          out.push_back(PENDING_ATTRIBUTE{std::move(value[0]), name.start});
+      if (count == 1 && string) {
+        if (taken) // an unterminated one was noted by the lexer
+          out.push_back(std::move(value));
       } else {
         add_note(name.start, "tovari_attribute value is not a string literal; it is not checked");
       }
@@ -492,7 +527,7 @@ private:
   // True when the text of string `value` stands unchanged on one line of one file: one run
   // of source bytes (no escape), within one segment, without a line break. Its spans would
   // then be a single one, which a site leaves out.
-  bool spelled_on_one_line(const VTOKEN& value) const {
+  bool spelled_on_one_line(const VSTRING& value) const {
     if (value.breaks.size() != 1 || value.breaks[0].index != 0 || value.text.empty())
       return false;
     std::size_t begin = value.breaks[0].offset;
@@ -500,12 +535,14 @@ private:
            value.text.find('\n') == std::string::npos;
   }
 
-  // A site for `attribute` with its text's places and the macro uses that brought it in.
-  MORVA_ATTR_SITE site_of(const PENDING_ATTRIBUTE& attribute) const {
-    const VTOKEN& value = attribute.value;
+  // A site for `attribute` with its text's places and the macro uses that brought it in;
+  // the site takes the decoded text over.
+  MORVA_ATTR_SITE site_of(PENDING_ATTRIBUTE& attribute) const {
+    VSTRING& value = attribute.value;
     if (spelled_on_one_line(value)) {
       MORVA_ATTR_ORIGIN first = origin(value.breaks[0].offset);
-      return site_at(attribute, first, m_pre.map.place(first), MORVA_ATTR_SHARED_TEXT(value.text));
+      return site_at(attribute, first, m_pre.map.place(first),
+                     MORVA_ATTR_SHARED_TEXT(std::move(value.text)));
     }
     std::vector<MORVA_ATTR_ORIGIN> origins;
     origins.reserve(value.text.size());
@@ -516,13 +553,13 @@ private:
         morva_attr_append_origins(m_pre.segments, run.offset, run.offset + (end - run.index),
                                   origins);
     }
-    MORVA_ATTR_ORIGIN first = origins.empty() ? origin(value.body) : origins.front();
+    MORVA_ATTR_ORIGIN first = origins.empty() ? origin(attribute.body) : origins.front();
     MORVA_ATTR_PLACE place = m_pre.map.place(first);
     std::vector<MORVA_ATTR_TEXT_SPAN> spans = morva_attr_spans_of(m_pre.map, origins, place.file);
     if (spans.size() == 1)
       spans.clear();
     return site_at(attribute, first, std::move(place),
-                   MORVA_ATTR_SHARED_TEXT(value.text, std::move(spans)));
+                   MORVA_ATTR_SHARED_TEXT(std::move(value.text), std::move(spans)));
   }
 
   // The site of `attribute`, whose text `text` starts at `first`, which stands at `place`.
@@ -542,34 +579,36 @@ private:
   // Adds `pending` (made by site_of) attached as `kind`; copies share their texts. With
   // `last`, the sites are moved out of `pending` instead of copied.
   void add_sites(std::vector<MORVA_ATTR_SITE>& pending, MORVA_ATTR_KIND kind,
-                 const std::string& entity, const std::string& instance,
-                 const std::string& module_type, bool last) {
+                 std::string_view entity, std::string_view instance, std::string_view module_type,
+                 bool last) {
     for (MORVA_ATTR_SITE& made : pending) {
       MORVA_ATTR_SITE site = last ? std::move(made) : made;
       site.kind = kind;
       site.entity = entity;
-      site.instance = instance;
-      site.module_type = module_type;
+      if (kind == MORVA_ATTR_KIND::INSTANCE) { // a site from site_of has neither
+        site.instance = instance;
+        site.module_type = module_type;
+      }
       m_scan.add_site(std::move(site));
     }
   }
 
-  std::vector<MORVA_ATTR_SITE> sites_of(const std::vector<PENDING_ATTRIBUTE>& pending) const {
-    std::vector<MORVA_ATTR_SITE> sites;
-    sites.reserve(pending.size());
-    for (const PENDING_ATTRIBUTE& attribute : pending)
-      sites.push_back(site_of(attribute));
-    return sites;
+  // The sites of `pending`, which take their texts over, in room the reader keeps from
+  // group to group.
+  std::vector<MORVA_ATTR_SITE>& sites_of(std::vector<PENDING_ATTRIBUTE>& pending) {
+    m_sites.clear();
+    for (PENDING_ATTRIBUTE& attribute : pending)
+      m_sites.push_back(site_of(attribute));
+    return m_sites;
   }
 
   // Attaches pending attributes to the module declaration or instantiation starting at
   // `token`, or notes that they stand elsewhere.
-  void attach(const VTOKEN& token, const std::vector<PENDING_ATTRIBUTE>& pending) {
+  void attach(const VTOKEN& token, std::vector<PENDING_ATTRIBUTE>& pending) {
     if (is_module_keyword(token)) {
-      VERILOG_LEXER probe = m_lexer;
-      probe.mute();
-      std::vector<MORVA_ATTR_SITE> sites = sites_of(pending);
-      add_sites(sites, MORVA_ATTR_KIND::ENTITY, module_name(probe), "", "", true);
+      VERILOG_LEXER probe = m_lexer.probe();
+      std::string name = module_name(probe);
+      add_sites(sites_of(pending), MORVA_ATTR_KIND::ENTITY, name, "", "", true);
       return;
     }
     std::vector<std::string> instances;
@@ -577,11 +616,11 @@ private:
       instances = instance_names();
     if (instances.empty()) {
       for (const PENDING_ATTRIBUTE& attribute : pending)
-        add_note(attribute.value.body, "tovari_attribute is neither on a module nor on a "
-                                       "module instantiation; it is not checked");
+        add_note(attribute.body, "tovari_attribute is neither on a module nor on a "
+                                 "module instantiation; it is not checked");
       return;
     }
-    std::vector<MORVA_ATTR_SITE> sites = sites_of(pending);
+    std::vector<MORVA_ATTR_SITE>& sites = sites_of(pending);
     for (std::size_t i = 0; i < instances.size(); ++i)
       add_sites(sites, MORVA_ATTR_KIND::INSTANCE, m_module, instances[i], token.text,
                 i + 1 == instances.size());
@@ -591,7 +630,7 @@ private:
     VTOKEN token = probe.next();
     while (is_word(token, "automatic") || is_word(token, "static"))
       token = probe.next();
-    return token.kind == VTOKEN_KIND::IDENTIFIER ? token.text : std::string();
+    return token.kind == VTOKEN_KIND::IDENTIFIER ? std::string(token.text) : std::string();
   }
 
   // Skips a bracketed group whose opening `open` was just read; false at the end of input.
@@ -636,8 +675,7 @@ private:
   // The instance names of "type [#(...)] name [range] (...) {, name [range] (...)}" after
   // the module-type token just read; empty when the tokens are no module instantiation.
   std::vector<std::string> instance_names() {
-    VERILOG_LEXER probe = m_lexer;
-    probe.mute();
+    VERILOG_LEXER probe = m_lexer.probe();
     VTOKEN token = probe.next();
     if (is_punct(token, "#")) {
       token = probe.next();
@@ -647,7 +685,7 @@ private:
     }
     std::vector<std::string> names;
     while (is_name(token)) {
-      std::string name = token.text;
+      std::string name(token.text);
       token = probe.next();
       while (is_punct(token, "[")) {
         if (!skip_group(probe, "[", "]"))
@@ -669,7 +707,9 @@ private:
   MORVA_ATTR_PREPROCESSED m_pre;
   std::vector<VNOTE> m_notes; // the lexer's remarks not yet handed on
   VERILOG_LEXER m_lexer;
-  std::string m_module; // the module being read, empty outside modules
+  std::string m_module;                     // the module being read, empty outside modules
+  std::vector<PENDING_ATTRIBUTE> m_pending; // the attributes of the group being read
+  std::vector<MORVA_ATTR_SITE> m_sites;     // their sites, while they are added
 };
 
 } // namespace

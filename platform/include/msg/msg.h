@@ -266,3 +266,7 @@ PLATFORM_API std::vector<MSG_ID> msg_get_registered_ids();
 
 /// The compilers' form of a record: "file:line:column: error: text [id]".
 PLATFORM_API std::string msg_format_record(const MSG_RECORD& record);
+/// Prints `record` to standard error as a message is shown when nobody listens: a debug text
+/// as "debug: text", any other in the compilers' form (msg_format_record). A listener that
+/// stands in for "nobody" calls it for the records it does not keep.
+PLATFORM_API void msg_print_unheard(const MSG_RECORD& record);

@@ -87,13 +87,8 @@ std::vector<PLACEHOLDER> find_placeholders(std::string_view text) {
 
 void deliver(const MSG_RECORD& record) {
   auto& listeners = state().listeners;
-  if (listeners.empty()) {
-    if (record.type == MSG_POST_TYPE_DEBUG)
-      std::fprintf(stderr, "debug: %s\n", record.text.c_str());
-    else
-      std::fprintf(stderr, "%s\n", msg_format_record(record).c_str());
-    return;
-  }
+  if (listeners.empty())
+    return msg_print_unheard(record);
   // A listener may add or remove listeners while the record is delivered: the listeners
   // registered when it was posted get it, except those removed meanwhile (what they use
   // may be gone), and each runs from a copy, so it may remove itself.
@@ -332,4 +327,11 @@ std::string msg_format_record(const MSG_RECORD& record) {
   if (record.type != MSG_POST_TYPE_DEBUG)
     out += " [" + std::to_string(record.id) + "]";
   return out;
+}
+
+void msg_print_unheard(const MSG_RECORD& record) {
+  if (record.type == MSG_POST_TYPE_DEBUG)
+    std::fprintf(stderr, "debug: %s\n", record.text.c_str());
+  else
+    std::fprintf(stderr, "%s\n", msg_format_record(record).c_str());
 }
