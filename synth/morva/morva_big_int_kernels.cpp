@@ -382,6 +382,8 @@ void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const M
                      std::size_t nb) {
   if (nb < KARATSUBA_THRESHOLD) {
     mul_basecase(r, a, na, b, nb);
+  } else if (nb >= MORVA_NTT_THRESHOLD) {
+    morva_limbs_mul_ntt(r, a, na, b, nb);
   } else if (na == nb && na >= MORVA_TOOM3_THRESHOLD) {
     morva_limbs_mul_toom3(r, a, b, na);
   } else if (na == nb) {

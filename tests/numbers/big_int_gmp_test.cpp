@@ -453,6 +453,50 @@ TEST_F(BigIntGmpTest, LongProductsSplitInThree) {
   }
 }
 
+// A random value of exactly `limbs` 64-bit limbs of magnitude, of either sign.
+mpz_class exact_limbs(ORACLE_OPERANDS& operands, std::size_t limbs) {
+  mpz_class v = operands.value(64 * limbs);
+  v = abs(v);
+  mpz_setbit(v.get_mpz_t(), 64 * limbs - 1);
+  return operands.below(2) ? -v : v;
+}
+
+TEST_F(BigIntGmpTest, LongProductsByTransforms) {
+  // Limb counts of the operands: about the first transform size (1500 limbs of the shorter
+  // operand), products of 2^k and 3 * 2^k coefficients and one or a few more (the shorter
+  // transform, whose top coefficients wrap round and are taken off again), unbalanced shapes.
+  struct SHAPE {
+    std::size_t m_a, m_b;
+  };
+  const SHAPE shapes[] = {{1499, 1499}, {1500, 1500}, {1501, 1500}, {1500, 1499},  {3000, 1500},
+                          {2049, 2048}, {2049, 2049}, {2050, 2049}, {2052, 2050},  {2100, 2100},
+                          {3073, 3072}, {3073, 3073}, {3074, 3073}, {3200, 3100},  {4097, 4096},
+                          {4098, 4097}, {6145, 6145}, {4400, 2200}, {10000, 1600}, {8000, 4000}};
+  ORACLE_OPERANDS operands(23);
+  for (const SHAPE& shape : shapes) {
+    mpz_class va = exact_limbs(operands, shape.m_a), vb = exact_limbs(operands, shape.m_b);
+    MORVA_BIG_INT a = oracle_make(va, oracle_normal_words(va), -1);
+    MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
+    MORVA_BIG_INT r;
+    r.multiply(a, b);
+    EXPECT_TRUE(is_normal(r, va * vb, -1)) << shape.m_a << " x " << shape.m_b << " limbs";
+    r.multiply(b, a);
+    EXPECT_TRUE(is_normal(r, va * vb, -1)) << shape.m_b << " x " << shape.m_a << " limbs";
+  }
+  // Squares of all-ones operands, whose coefficients are the largest a product can have,
+  // up to one million bits; and of a random operand with the wrap-round.
+  for (std::size_t bits : {96000u, 131136u, 196608u, 1u << 20}) {
+    mpz_class ones = -(oracle_power_of_two(bits) - 1);
+    MORVA_BIG_INT a = oracle_make(ones, oracle_normal_words(ones), -1), r;
+    r.multiply(a, a);
+    EXPECT_TRUE(is_normal(r, ones * ones, -1)) << bits << " bits";
+  }
+  mpz_class v = exact_limbs(operands, 3073);
+  MORVA_BIG_INT a = oracle_make(v, oracle_normal_words(v), -1), r;
+  r.multiply(a, a);
+  EXPECT_TRUE(is_normal(r, v * v, -1)) << "square of 3073 limbs";
+}
+
 TEST_F(BigIntGmpTest, LongDecimalTextRoundTrips) {
   // Texts long enough for the divide-and-conquer conversions (up to 60000 digits).
   ORACLE_OPERANDS operands(11);
