@@ -127,32 +127,43 @@ public:
   std::size_t m() const { return m_m; }
 
 private:
-  // table[h + j] = root^(j m / 2h): the top level by successive products, every lower level
-  // from every other entry of the one above.
+  // table[h + j] = root^(j m / 2h), level by level from h = 1 up: the even entries of a level
+  // are the level below, the odd ones those times the level's own root, so the products are
+  // independent of each other (no chain of m dependent multiplications).
   void fill_levels(const MODULUS& modulus, MORVA_LIMB* table, MORVA_LIMB root) {
-    std::size_t half = m_m / 2;
-    if (half == 0)
+    if (m_m < 2)
       return;
-    MORVA_LIMB power = modulus.m_one;
-    for (std::size_t j = 0; j < half; ++j) {
-      table[half + j] = power;
-      power = modulus.multiply_reduced(power, root);
+    // level_roots[i]: the root of order 2^(i + 1), from root (order m) by squaring.
+    MORVA_LIMB level_roots[64];
+    std::size_t levels = 0;
+    for (std::size_t order = m_m; order >= 2; order /= 2) {
+      level_roots[levels++] = root;
+      root = modulus.multiply_reduced(root, root);
     }
-    for (std::size_t h = half / 2; h >= 1; h /= 2)
-      for (std::size_t j = 0; j < h; ++j)
-        table[h + j] = table[2 * h + 2 * j];
+    table[1] = modulus.m_one;
+    for (std::size_t h = 2, level = levels - 2; h < m_m; h *= 2, --level) {
+      MORVA_LIMB w = level_roots[level];
+      for (std::size_t i = 0; i < h / 2; ++i) {
+        MORVA_LIMB below = table[h / 2 + i];
+        table[h + 2 * i] = below;
+        table[h + 2 * i + 1] = modulus.multiply_reduced(below, w);
+      }
+    }
   }
 
-  // table[2j] = root^j, table[2j + 1] = root^2j for j < m.
+  // table[2j] = root^j, table[2j + 1] = root^2j for j < m, in eight interleaved chains.
   void fill_powers(const MODULUS& modulus, MORVA_LIMB* table, MORVA_LIMB root) {
-    MORVA_LIMB power = modulus.m_one, square = modulus.multiply_reduced(root, root);
-    MORVA_LIMB power2 = modulus.m_one;
-    for (std::size_t j = 0; j < m_m; ++j) {
+    constexpr std::size_t CHAINS = 8;
+    MORVA_LIMB power = modulus.m_one;
+    for (std::size_t j = 0; j < m_m && j < CHAINS; ++j) {
       table[2 * j] = power;
-      table[2 * j + 1] = power2;
       power = modulus.multiply_reduced(power, root);
-      power2 = modulus.multiply_reduced(power2, square);
     }
+    // power is now root^CHAINS.
+    for (std::size_t j = CHAINS; j < m_m; ++j)
+      table[2 * j] = modulus.multiply_reduced(table[2 * (j - CHAINS)], power);
+    for (std::size_t j = 0; j < m_m; ++j)
+      table[2 * j + 1] = modulus.multiply_reduced(table[2 * j], table[2 * j]);
   }
 
   MORVA_LIMB_BUFFER m_buffer;
