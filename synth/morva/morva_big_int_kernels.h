@@ -200,7 +200,7 @@ constexpr std::size_t MORVA_TOOM3_THRESHOLD = 240;
 void morva_limbs_mul_toom3(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n);
 
 /// From this many limbs on, square products split in four (Toom-4) instead of three.
-constexpr std::size_t MORVA_TOOM4_THRESHOLD = 400;
+constexpr std::size_t MORVA_TOOM4_THRESHOLD = 520;
 
 /// r (2n limbs) = a * b, both n >= MORVA_TOOM4_THRESHOLD limbs, by Toom-4; r overlaps neither
 /// input.
@@ -208,7 +208,7 @@ void morva_limbs_mul_toom4(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB*
 
 /// From this many limbs of the shorter operand on, products go through number-theoretic
 /// transforms (measured with bench_big_int on x86-64).
-constexpr std::size_t MORVA_NTT_THRESHOLD = 1500;
+constexpr std::size_t MORVA_NTT_THRESHOLD = 2200;
 
 /// r (na + nb limbs) = a * b, na >= nb >= 1, by number-theoretic transforms modulo three
 /// primes; r overlaps neither input.

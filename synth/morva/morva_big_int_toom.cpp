@@ -27,6 +27,27 @@ void add_in_place(MORVA_LIMB* r, std::size_t n, const MORVA_LIMB* y, std::size_t
   MORVA_BIG_INT_ASSERT(carry == 0);
 }
 
+// x (n limbs) = x / d for an odd d that divides it, by multiplying with the inverse of d
+// modulo 2^64 from the low limb up: each quotient limb q gives x's limb as q d plus the
+// carry, and the high limb of q d goes on as the carry. Two products a limb and no division.
+void divide_exactly(MORVA_LIMB* x, std::size_t n, MORVA_LIMB d) {
+  // Newton's iteration doubles the correct low bits of the inverse: 3, 6, ..., 96.
+  MORVA_LIMB inverse = d;
+  for (int step = 0; step < 5; ++step)
+    inverse *= 2 - d * inverse;
+  MORVA_LIMB carry = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB limb = x[i];
+    MORVA_LIMB borrow = limb < carry;
+    MORVA_LIMB q = (limb - carry) * inverse;
+    x[i] = q;
+    MORVA_LIMB high;
+    morva_limb_mul(q, d, &high);
+    carry = high + borrow;
+  }
+  MORVA_BIG_INT_ASSERT(carry == 0);
+}
+
 // The three pieces of an operand of n limbs: a0 and a1 of k limbs, a2 of n - 2k limbs.
 struct PIECES {
   const MORVA_LIMB* m_low;
@@ -118,8 +139,7 @@ void morva_limbs_mul_toom3(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB*
   morva_limbs_lshift(scaled, t, w - 1, 1);
   subtract_in_place(r2, w, scaled, w);
   halve(r2, w);
-  MORVA_LIMB remainder = morva_limbs_divrem_1(r2, r2, w, 3);
-  MORVA_BIG_INT_ASSERT(remainder == 0);
+  divide_exactly(r2, w, 3);
   MORVA_LIMB* c3 = r2;
   subtract_in_place(t, w, c3, w);
   MORVA_LIMB* c1 = t;
@@ -148,12 +168,6 @@ void subtract_multiple(MORVA_LIMB* x, std::size_t n, const MORVA_LIMB* y, std::s
                        MORVA_LIMB m) {
   MORVA_LIMB borrow = morva_limbs_submul_1(x, y, ny, m);
   subtract_in_place(x + ny, n - ny, &borrow, 1);
-}
-
-// x (n limbs) = x / d for a small d that divides it.
-void divide_exactly(MORVA_LIMB* x, std::size_t n, MORVA_LIMB d) {
-  MORVA_LIMB remainder = morva_limbs_divrem_1(x, x, n, d);
-  MORVA_BIG_INT_ASSERT(remainder == 0);
 }
 
 // sum = x + y and x = x - y over n limbs (x >= y), each shifted right by the shift of its
