@@ -428,6 +428,9 @@ void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, con
       top_length = rest_length;
     }
   }
+  // The primes have roots of unity for power-of-two parts up to 2^40 (products of up to
+  // 3 * 2^40 limbs, far beyond what the width of a number allows).
+  MORVA_BIG_INT_ASSERT(length.m_m <= (std::uint64_t(1) << TWO_ADICITY));
   std::size_t n = length.size(), n_top = top_length.size();
   MORVA_LIMB_BUFFER buffer(PRIME_COUNT * count + 2 * n + 2 * n_top + 2 * wrapped);
   MORVA_LIMB* residues = buffer.get();
