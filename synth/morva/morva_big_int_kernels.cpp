@@ -385,7 +385,10 @@ void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const M
                      std::size_t nb) {
   if (nb < KARATSUBA_THRESHOLD) {
     mul_basecase(r, a, na, b, nb);
-  } else if (nb >= MORVA_NTT_THRESHOLD) {
+  } else if (nb >= MORVA_NTT_THRESHOLD ||
+             (nb >= MORVA_NTT_THRESHOLD / 2 && na + nb >= 3 * MORVA_NTT_THRESHOLD / 2)) {
+    // An unbalanced product from half the threshold on is faster in one transform of the
+    // whole than in pieces of the shorter operand's length.
     morva_limbs_mul_ntt(r, a, na, b, nb);
   } else if (na == nb) {
     MORVA_LIMB_BUFFER scratch(na >= MORVA_TOOM3_THRESHOLD ? 0 : karatsuba_scratch(na));
