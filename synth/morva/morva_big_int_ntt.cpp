@@ -93,8 +93,8 @@ inline MORVA_BIG_INT_ALWAYS_INLINE MORVA_LIMB reduce_twice(MORVA_LIMB x, MORVA_L
 }
 
 // The roots of unity of one transform length n = 2^k or 3 * 2^k modulo one prime, as forms.
-// For the power-of-two part m: m_forward[h + j] = w^j for each h = 1, 2, ..., m / 2 and j < h,
-// with w a root of order 2h (m entries, entry 0 unused), and m_backward the same for the
+// For the power-of-two part m: forward()[h + j] = w^j for each h = 1, 2, ..., m / 2 and j < h,
+// with w a root of order 2h (m entries, entry 0 unused), and backward() the same for the
 // inverse roots. For n = 3m also w^j and w^2j for a root w of order n and j < m, forward and
 // backward, and the cube root of unity w^m.
 class TRANSFORM_ROOTS {

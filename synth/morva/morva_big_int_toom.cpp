@@ -27,25 +27,23 @@ void add_in_place(MORVA_LIMB* r, std::size_t n, const MORVA_LIMB* y, std::size_t
   MORVA_BIG_INT_ASSERT(carry == 0);
 }
 
-// x (n limbs) = x / d for an odd d that divides it, by multiplying with the inverse of d
-// modulo 2^64 from the low limb up: each quotient limb q gives x's limb as q d plus the
-// carry, and the high limb of q d goes on as the carry. Two products a limb and no division.
+// x (n limbs) = x / d for a d that divides both x and 2^64 - 1 (3 and 5 do). With
+// m = (2^64 - 1) / d, q = x / d satisfies q 2^64 - q = x m, so from the low limb up each
+// quotient limb is the previous one less the next limb of x m: the products of the limbs by m
+// are independent of each other, and only subtractions chain from one limb to the next.
 void divide_exactly(MORVA_LIMB* x, std::size_t n, MORVA_LIMB d) {
-  // Newton's iteration doubles the correct low bits of the inverse: 3, 6, ..., 96.
-  MORVA_LIMB inverse = d;
-  for (int step = 0; step < 5; ++step)
-    inverse *= 2 - d * inverse;
-  MORVA_LIMB carry = 0;
+  MORVA_LIMB m = ~MORVA_LIMB(0) / d;
+  MORVA_LIMB running = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    MORVA_LIMB limb = x[i];
-    MORVA_LIMB borrow = limb < carry;
-    MORVA_LIMB q = (limb - carry) * inverse;
-    x[i] = q;
     MORVA_LIMB high;
-    morva_limb_mul(q, d, &high);
-    carry = high + borrow;
+    MORVA_LIMB low = morva_limb_mul(x[i], m, &high);
+    MORVA_LIMB borrow = running < low;
+    running -= low;
+    x[i] = running;
+    running = running - high - borrow;
   }
-  MORVA_BIG_INT_ASSERT(carry == 0);
+  // The limb above the quotient, zero when d divides x.
+  MORVA_BIG_INT_ASSERT(running == 0);
 }
 
 // The three pieces of an operand of n limbs: a0 and a1 of k limbs, a2 of n - 2k limbs.
