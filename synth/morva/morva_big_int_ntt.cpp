@@ -197,24 +197,25 @@ void forward_power_of_two(const MODULUS& modulus, const MORVA_LIMB* table, MORVA
 }
 
 // The inverse of forward_power_of_two times m, by decimation in time: bit-reversed input in
-// [0, 2p), natural output in [0, 2p).
+// [0, 2p), natural output in [0, 4p). Each butterfly brings only its first input below 2p
+// (the second goes into a product, which takes any limb) and leaves its sums below 4p.
 void backward_power_of_two(const MODULUS& modulus, const MORVA_LIMB* table, MORVA_LIMB* x,
                            std::size_t m) {
   MORVA_LIMB twice_p = 2 * modulus.m_p;
   if (m >= 2)
     for (std::size_t start = 0; start < m; start += 2) {
       MORVA_LIMB u = x[start], v = x[start + 1];
-      x[start] = reduce_twice(u + v, twice_p);
-      x[start + 1] = reduce_twice(u - v + twice_p, twice_p);
+      x[start] = u + v;
+      x[start + 1] = u - v + twice_p;
     }
   for (std::size_t h = 2; h < m; h *= 2)
     for (std::size_t start = 0; start < m; start += 2 * h) {
       MORVA_LIMB* low = x + start;
       MORVA_LIMB* high = low + h;
       for (std::size_t j = 0; j < h; ++j) {
-        MORVA_LIMB u = low[j], v = modulus.multiply(high[j], table[h + j]);
-        low[j] = reduce_twice(u + v, twice_p);
-        high[j] = reduce_twice(u - v + twice_p, twice_p);
+        MORVA_LIMB u = reduce_twice(low[j], twice_p), v = modulus.multiply(high[j], table[h + j]);
+        low[j] = u + v;
+        high[j] = u - v + twice_p;
       }
     }
 }
@@ -246,7 +247,7 @@ void transform_forward(const MODULUS& modulus, const TRANSFORM_ROOTS& roots, MOR
   }
 }
 
-// The inverse of transform_forward times n; the output is below 2p.
+// The inverse of transform_forward times n; the output is below 4p.
 void transform_backward(const MODULUS& modulus, const TRANSFORM_ROOTS& roots, MORVA_LIMB* x) {
   std::size_t m = roots.m();
   if (!roots.three()) {
@@ -262,7 +263,7 @@ void transform_backward(const MODULUS& modulus, const TRANSFORM_ROOTS& roots, MO
   // x0 = y0 + y1 + y2, x1 = y0 - y1 + d, x2 = y0 - y2 - d for d = w (y2 - y1), each kept
   // below 4p as in transform_forward.
   for (std::size_t j = 0; j < m; ++j) {
-    MORVA_LIMB y0 = x[j];
+    MORVA_LIMB y0 = reduce_twice(x[j], twice_p);
     MORVA_LIMB y1 = modulus.multiply(x[j + m], twiddles[2 * j]);
     MORVA_LIMB y2 = modulus.multiply(x[j + 2 * m], twiddles[2 * j + 1]);
     MORVA_LIMB d = modulus.multiply(y2 - y1 + twice_p, omega);
@@ -346,7 +347,7 @@ void convolve(const MODULUS& modulus, MORVA_LIMB generator, LENGTH length, const
   }
   transform_backward(modulus, roots, fa);
   for (std::size_t i = 0; i < count; ++i)
-    out[i] = modulus.reduce(fa[i]);
+    out[i] = modulus.reduce(reduce_twice(fa[i], 2 * modulus.m_p));
 }
 
 // An unsigned number of three limbs.
