@@ -174,11 +174,12 @@ private:
 };
 
 // The transform of x (m limbs, each in [0, 2p)) in place by decimation in frequency, without
-// reordering: the output, in [0, 2p), is in bit-reversed order.
+// reordering: the output, in [0, 2p), is in bit-reversed order. The levels above `top` (a
+// power of two up to m / 2, or 0 when none is left) are taken as done.
 void forward_power_of_two(const MODULUS& modulus, const MORVA_LIMB* table, MORVA_LIMB* x,
-                          std::size_t m) {
+                          std::size_t m, std::size_t top) {
   MORVA_LIMB twice_p = 2 * modulus.m_p;
-  for (std::size_t h = m / 2; h >= 2; h /= 2)
+  for (std::size_t h = top; h >= 2; h /= 2)
     for (std::size_t start = 0; start < m; start += 2 * h) {
       MORVA_LIMB* low = x + start;
       MORVA_LIMB* high = low + h;
@@ -188,7 +189,7 @@ void forward_power_of_two(const MODULUS& modulus, const MORVA_LIMB* table, MORVA
         high[j] = modulus.multiply(u - v + twice_p, table[h + j]);
       }
     }
-  if (m >= 2)
+  if (top >= 1)
     for (std::size_t start = 0; start < m; start += 2) {
       MORVA_LIMB u = x[start], v = x[start + 1];
       x[start] = reduce_twice(u + v, twice_p);
@@ -241,9 +242,9 @@ void transform_forward(const MODULUS& modulus, const TRANSFORM_ROOTS& roots, MOR
                                       twiddles[2 * j + 1]);
     }
     for (int part = 0; part < 3; ++part)
-      forward_power_of_two(modulus, roots.forward(), x + part * m, m);
+      forward_power_of_two(modulus, roots.forward(), x + part * m, m, m / 2);
   } else {
-    forward_power_of_two(modulus, roots.forward(), x, m);
+    forward_power_of_two(modulus, roots.forward(), x, m, m / 2);
   }
 }
 
@@ -309,13 +310,29 @@ std::size_t transform_cost(LENGTH length) {
   return length.size() * (levels + (length.m_three ? 2 : 0));
 }
 
-// x (count values) = the limbs of a (na limbs, zero beyond) times `scale`, as values below 2p,
-// the rest of the n zero.
-void load(const MODULUS& modulus, MORVA_LIMB* x, std::size_t n, const MORVA_LIMB* a, std::size_t na,
-          MORVA_LIMB scale) {
-  for (std::size_t i = 0; i < na; ++i)
-    x[i] = modulus.multiply(a[i], scale);
-  std::memset(x + na, 0, (n - na) * sizeof(MORVA_LIMB));
+// x (n values) = the transform of the limbs of a (na limbs, zero beyond) times `scale`.
+// When a fills at most the lower half of a power-of-two length, the top level has nothing to
+// add and goes with the loading: the lower half keeps the scaled limbs, the upper half gets
+// them times the level's roots.
+void load_and_transform(const MODULUS& modulus, const TRANSFORM_ROOTS& roots, MORVA_LIMB* x,
+                        std::size_t n, const MORVA_LIMB* a, std::size_t na, MORVA_LIMB scale) {
+  std::size_t half = n / 2;
+  if (roots.three() || n < 2 || na > half) {
+    for (std::size_t i = 0; i < na; ++i)
+      x[i] = modulus.multiply(a[i], scale);
+    std::memset(x + na, 0, (n - na) * sizeof(MORVA_LIMB));
+    transform_forward(modulus, roots, x);
+    return;
+  }
+  const MORVA_LIMB* table = roots.forward();
+  for (std::size_t i = 0; i < na; ++i) {
+    MORVA_LIMB value = modulus.multiply(a[i], scale);
+    x[i] = value;
+    x[half + i] = modulus.multiply(value, table[half + i]);
+  }
+  std::memset(x + na, 0, (half - na) * sizeof(MORVA_LIMB));
+  std::memset(x + half + na, 0, (half - na) * sizeof(MORVA_LIMB));
+  forward_power_of_two(modulus, table, x, n, half / 2);
 }
 
 // out[i] (i < count, count <= n) = the cyclic convolution of a and b of length n modulo the
@@ -332,16 +349,13 @@ void convolve(const MODULUS& modulus, MORVA_LIMB generator, LENGTH length, const
   MORVA_LIMB scale_a = modulus.multiply_reduced(n_inverse, modulus.m_r2);
   if (square) {
     // (x R / n)^2 / R = x^2 R / n^2; times n / R that is x^2 / n, as for two operands.
-    load(modulus, fa, n, a, na, scale_a);
-    transform_forward(modulus, roots, fa);
+    load_and_transform(modulus, roots, fa, n, a, na, scale_a);
     MORVA_LIMB fix = n % modulus.m_p;
     for (std::size_t i = 0; i < n; ++i)
       fa[i] = modulus.multiply(modulus.multiply(fa[i], fa[i]), fix);
   } else {
-    load(modulus, fa, n, a, na, scale_a);
-    load(modulus, fb, n, b, nb, modulus.m_one);
-    transform_forward(modulus, roots, fa);
-    transform_forward(modulus, roots, fb);
+    load_and_transform(modulus, roots, fa, n, a, na, scale_a);
+    load_and_transform(modulus, roots, fb, n, b, nb, modulus.m_one);
     for (std::size_t i = 0; i < n; ++i)
       fa[i] = modulus.multiply(fa[i], fb[i]);
   }
