@@ -385,10 +385,11 @@ void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const M
                      std::size_t nb) {
   if (nb < KARATSUBA_THRESHOLD) {
     mul_basecase(r, a, na, b, nb);
-  } else if (nb >= MORVA_NTT_THRESHOLD ||
-             (nb >= MORVA_NTT_THRESHOLD / 2 && na + nb >= 3 * MORVA_NTT_THRESHOLD / 2)) {
+  } else if (nb >= MORVA_NTT_THRESHOLD || (na >= nb + nb / 32 && nb >= MORVA_NTT_THRESHOLD / 2 &&
+                                           na + nb >= 7 * MORVA_NTT_THRESHOLD / 5)) {
     // An unbalanced product from half the threshold on is faster in one transform of the
-    // whole than in pieces of the shorter operand's length.
+    // whole than in pieces of the shorter operand's length (measured with bench_big_int's
+    // operands on x86-64); a nearly balanced one is not, its second piece being short.
     morva_limbs_mul_ntt(r, a, na, b, nb);
   } else if (na == nb) {
     MORVA_LIMB_BUFFER scratch(na >= MORVA_TOOM3_THRESHOLD ? 0 : karatsuba_scratch(na));

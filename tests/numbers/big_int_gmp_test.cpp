@@ -464,10 +464,10 @@ mpz_class exact_limbs(ORACLE_OPERANDS& operands, std::size_t limbs) {
 TEST_F(BigIntGmpTest, LongProductsSplitInFourAndByTransforms) {
   // Limb counts of the operands: about the four-way split (from 520 limbs) with every
   // remainder of the length modulo 4; about the transforms (from 2200 limbs of the shorter
-  // operand, or 1100 when the product has 3300 limbs or more); products of 2^k and 3 * 2^k
-  // coefficients and one or a few more (the shorter transform, whose top coefficients wrap round
-  // and are taken off again) or many more; unbalanced shapes, below the transforms in pieces of the
-  // balanced split.
+  // operand, or from 1100 when the product has 3080 limbs or more and the longer operand is
+  // longer by a 32nd or more); products of 2^k and 3 * 2^k coefficients and one or a few more
+  // (the shorter transform, whose top coefficients wrap round and are taken off again) or many
+  // more; unbalanced shapes, below the transforms in pieces of the balanced split.
   struct SHAPE {
     std::size_t m_a, m_b;
   };
@@ -477,7 +477,7 @@ TEST_F(BigIntGmpTest, LongProductsSplitInFourAndByTransforms) {
                           {3074, 3074}, {4097, 4096}, {4097, 4097}, {4098, 4097}, {4100, 4100},
                           {4400, 4400}, {6145, 6144}, {6145, 6145}, {6200, 6100}, {20000, 2300},
                           {6000, 3000}, {3000, 1500}, {2000, 1000}, {2201, 1100}, {2201, 1099},
-                          {2199, 1100}};
+                          {1980, 1100}, {1979, 1100}, {1850, 1800}, {1857, 1800}};
   ORACLE_OPERANDS operands(23);
   for (const SHAPE& shape : shapes) {
     mpz_class va = exact_limbs(operands, shape.m_a), vb = exact_limbs(operands, shape.m_b);
