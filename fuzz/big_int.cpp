@@ -13,11 +13,11 @@ namespace {
 
 constexpr int REGISTERS = 4;
 // Bounds that keep every step fast: operand sizes and shift counts. Products and shifts may
-// reach 1200 words, so that repeated squaring gets to operands of 240 limbs and more, where
-// products split in three.
+// reach 17000 words, so that repeated squaring gets to operands of 240, 520 and 2200 limbs
+// and more, where products split in three, in four and go through the transforms.
 constexpr std::size_t MAX_BYTES_PER_NUMBER = 256;
 constexpr unsigned MAX_SHIFT = 4096;
-constexpr std::size_t MAX_WORDS = 1200;
+constexpr std::size_t MAX_WORDS = 17000;
 
 // Reads the fuzzer's bytes in order; zeros once they run out.
 class INPUT {

@@ -187,10 +187,13 @@ void mul_karatsuba(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std:
   MORVA_BIG_INT_ASSERT(carry == 0);
 }
 
-// r (2n limbs) = a * b, both n limbs: Toom-3 for the longest, else Karatsuba with `scratch`.
+// r (2n limbs) = a * b, both n limbs: Toom-4 or Toom-3 for the longest, else Karatsuba with
+// `scratch`.
 void mul_balanced(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n,
                   MORVA_LIMB* scratch) {
-  if (n >= MORVA_TOOM3_THRESHOLD)
+  if (n >= MORVA_TOOM4_THRESHOLD)
+    morva_limbs_mul_toom4(r, a, b, n);
+  else if (n >= MORVA_TOOM3_THRESHOLD)
     morva_limbs_mul_toom3(r, a, b, n);
   else
     mul_karatsuba(r, a, b, n, scratch);
@@ -382,11 +385,15 @@ void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const M
                      std::size_t nb) {
   if (nb < KARATSUBA_THRESHOLD) {
     mul_basecase(r, a, na, b, nb);
-  } else if (na == nb && na >= MORVA_TOOM3_THRESHOLD) {
-    morva_limbs_mul_toom3(r, a, b, na);
+  } else if (nb >= MORVA_NTT_THRESHOLD || (na >= nb + nb / 32 && nb >= MORVA_NTT_THRESHOLD / 2 &&
+                                           na + nb >= 7 * MORVA_NTT_THRESHOLD / 5)) {
+    // An unbalanced product from half the threshold on is faster in one transform of the
+    // whole than in pieces of the shorter operand's length (measured with bench_big_int's
+    // operands on x86-64); a nearly balanced one is not, its second piece being short.
+    morva_limbs_mul_ntt(r, a, na, b, nb);
   } else if (na == nb) {
-    MORVA_LIMB_BUFFER scratch(karatsuba_scratch(na));
-    mul_karatsuba(r, a, b, na, scratch.get());
+    MORVA_LIMB_BUFFER scratch(na >= MORVA_TOOM3_THRESHOLD ? 0 : karatsuba_scratch(na));
+    mul_balanced(r, a, b, na, scratch.get());
   } else {
     mul_unbalanced(r, a, na, b, nb);
   }

@@ -199,6 +199,22 @@ constexpr std::size_t MORVA_TOOM3_THRESHOLD = 240;
 /// input.
 void morva_limbs_mul_toom3(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n);
 
+/// From this many limbs on, square products split in four (Toom-4) instead of three.
+constexpr std::size_t MORVA_TOOM4_THRESHOLD = 520;
+
+/// r (2n limbs) = a * b, both n >= MORVA_TOOM4_THRESHOLD limbs, by Toom-4; r overlaps neither
+/// input.
+void morva_limbs_mul_toom4(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n);
+
+/// From this many limbs of the shorter operand on, products go through number-theoretic
+/// transforms (measured with bench_big_int on x86-64).
+constexpr std::size_t MORVA_NTT_THRESHOLD = 2200;
+
+/// r (na + nb limbs) = a * b, na >= nb >= 1, by number-theoretic transforms modulo three
+/// primes; r overlaps neither input.
+void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
+                         std::size_t nb);
+
 /// r = a << shift (0 < shift < 64) over n limbs; returns the bits shifted out. r may be a.
 MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
 /// r = a >> shift (0 < shift < 64) over n limbs; r may be a.

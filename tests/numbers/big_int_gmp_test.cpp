@@ -453,6 +453,58 @@ TEST_F(BigIntGmpTest, LongProductsSplitInThree) {
   }
 }
 
+// A random value of exactly `limbs` 64-bit limbs of magnitude, of either sign.
+mpz_class exact_limbs(ORACLE_OPERANDS& operands, std::size_t limbs) {
+  mpz_class v = operands.value(64 * limbs);
+  v = abs(v);
+  mpz_setbit(v.get_mpz_t(), 64 * limbs - 1);
+  return operands.below(2) ? -v : v;
+}
+
+TEST_F(BigIntGmpTest, LongProductsSplitInFourAndByTransforms) {
+  // Limb counts of the operands: about the four-way split (from 520 limbs) with every
+  // remainder of the length modulo 4; about the transforms (from 2200 limbs of the shorter
+  // operand, or from 1100 when the product has 3080 limbs or more and the longer operand is
+  // longer by a 32nd or more); products of 2^k and 3 * 2^k coefficients and one or a few more
+  // (the shorter transform, whose top coefficients wrap round and are taken off again) or many
+  // more; unbalanced shapes, below the transforms in pieces of the balanced split.
+  struct SHAPE {
+    std::size_t m_a, m_b;
+  };
+  const SHAPE shapes[] = {{519, 519},   {520, 520},   {521, 521},   {522, 522},   {523, 523},
+                          {1040, 520},  {2199, 2199}, {2200, 2200}, {2201, 2200}, {2200, 2199},
+                          {4400, 2200}, {4400, 2199}, {3073, 3072}, {3073, 3073}, {3074, 3073},
+                          {3074, 3074}, {4097, 4096}, {4097, 4097}, {4098, 4097}, {4100, 4100},
+                          {4400, 4400}, {6145, 6144}, {6145, 6145}, {6200, 6100}, {20000, 2300},
+                          {6000, 3000}, {3000, 1500}, {2000, 1000}, {2201, 1100}, {2201, 1099},
+                          {1980, 1100}, {1979, 1100}, {1850, 1800}, {1857, 1800}};
+  ORACLE_OPERANDS operands(23);
+  for (const SHAPE& shape : shapes) {
+    mpz_class va = exact_limbs(operands, shape.m_a), vb = exact_limbs(operands, shape.m_b);
+    MORVA_BIG_INT a = oracle_make(va, oracle_normal_words(va), -1);
+    MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
+    MORVA_BIG_INT r;
+    r.multiply(a, b);
+    EXPECT_TRUE(is_normal(r, va * vb, -1)) << shape.m_a << " x " << shape.m_b << " limbs";
+    r.multiply(b, a);
+    EXPECT_TRUE(is_normal(r, va * vb, -1)) << shape.m_b << " x " << shape.m_a << " limbs";
+  }
+  // Squares of all-ones operands, whose coefficients are the largest a product can have, of
+  // either sign and up to one million bits; and of a random operand with the wrap-round.
+  for (std::size_t limbs : {520u, 523u, 2200u, 3073u, 4097u, 16384u}) {
+    mpz_class ones = oracle_power_of_two(64 * limbs) - 1;
+    if (limbs % 2 == 1)
+      ones = -ones;
+    MORVA_BIG_INT a = oracle_make(ones, oracle_normal_words(ones), -1), r;
+    r.multiply(a, a);
+    EXPECT_TRUE(is_normal(r, ones * ones, -1)) << limbs << " limbs";
+  }
+  mpz_class v = exact_limbs(operands, 4097);
+  MORVA_BIG_INT a = oracle_make(v, oracle_normal_words(v), -1), r;
+  r.multiply(a, a);
+  EXPECT_TRUE(is_normal(r, v * v, -1)) << "square of 4097 limbs";
+}
+
 TEST_F(BigIntGmpTest, LongDecimalTextRoundTrips) {
   // Texts long enough for the divide-and-conquer conversions (up to 60000 digits).
   ORACLE_OPERANDS operands(11);
