@@ -522,7 +522,8 @@ private:
 
 // "NAME {, NAME}" with optional signatures "[...]": calls `visit` with each name's token;
 // returns the token after the list.
-template <class VISIT> TOKEN read_entity_names(VHDL_LEXER& lexer, VISIT&& visit) {
+template <class VISIT>
+TOKEN read_entity_names(VHDL_LEXER& lexer, VISIT&& visit) {
   TOKEN token = lexer.next();
   for (;;) {
     if (token.kind != TOKEN_KIND::IDENTIFIER)
@@ -812,7 +813,7 @@ private:
   // The site of `value` on entity or label `name` of an attribute specification that ends
   // at source offset `end`.
   void add_name_site(bool on_entity, std::string_view name, const MORVA_ATTR_SITE& value,
-                std::size_t end) {
+                     std::size_t end) {
     MORVA_ATTR_SITE site = value;
     site.kind = on_entity ? MORVA_ATTR_KIND::ENTITY : MORVA_ATTR_KIND::INSTANCE;
     site.entity = on_entity ? std::string(name) : m_entity;
