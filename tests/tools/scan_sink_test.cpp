@@ -236,6 +236,29 @@ TEST_P(VhdlResultsAfterALabel, KeepTheirOrderAndTypes) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, VhdlResultsAfterALabel, testing::Values(10, 3000));
 
+// The remarks found in an entity list (here an extended identifier cut short by each line
+// end) go before the list's sites, also when there are thousands of them after a label
+// attribute.
+TEST_P(VhdlResultsAfterALabel, RemarksInALongListGoBeforeItsSites) {
+  int count = GetParam();
+  std::string source = "architecture a of e is\n"
+                       "  attribute tovari_attribute of u1 : label is \"A = 1\";\n"
+                       "  attribute tovari_attribute of \\x0";
+  for (int i = 1; i < count; ++i)
+    source += "\n, \\x" + std::to_string(i);
+  source += "\n : label is \"B = 1\";\nbegin\n  u1 : sub port map (x => x);\nend;\n";
+  RECORDING_SINK sink;
+  morva_attr_read_vhdl("t.vhd", source, sink);
+  ASSERT_EQ(sink.items.size(), 2u * count + 1);
+  EXPECT_EQ(sink.items[0], "site 2:48 u1 of sub");
+  for (int i = 0; i < count; ++i) {
+    std::string place = std::to_string(3 + i) + (i == 0 ? ":33" : ":3");
+    EXPECT_EQ(sink.items[1 + i], "note " + place + " unterminated extended identifier");
+    EXPECT_EQ(sink.items[1 + count + i],
+              "site " + std::to_string(3 + count) + ":14 \\x" + std::to_string(i));
+  }
+}
+
 // Past a few thousand label attributes in one unit the reader looks ahead for their types
 // instead of holding them; the held ones before and the later ones get the same answers.
 TEST(ScanSink, ManyLabelAttributesAreToldTheirTypesByLookingAhead) {

@@ -590,10 +590,10 @@ public:
   }
 
 private:
-  // A survey of the unit of `from` from its current place on, noting the last statements
-  // in `from`'s table (see the class comment).
-  VHDL_READER(VHDL_READER& from, DISCARDING_SINK& sink)
-      : m_scan(from.m_scan.file(), sink), m_lexer(from.m_lexer), m_source(from.m_source),
+  // A survey of the unit of `from`, reading on with `lexer`, noting the last statements in
+  // `from`'s table (see the class comment).
+  VHDL_READER(VHDL_READER& from, const VHDL_LEXER& lexer, DISCARDING_SINK& sink)
+      : m_scan(from.m_scan.file(), sink), m_lexer(lexer), m_source(from.m_source),
         m_statements(from.m_source), m_recording(&from.m_statements), m_survey(true) {
     m_lexer.mute();
   }
@@ -603,9 +603,9 @@ private:
     while (token.kind != TOKEN_KIND::END && !m_unit_ended) {
       m_scan.settle();
       if (!m_held.empty() && m_scan.held_items() > MAX_HELD_RESULTS)
-        survey_unit(token);
+        survey_unit(m_lexer, token);
       if (is_word(token, "attribute"))
-        token = read_attribute();
+        token = read_attribute(token);
       else if (is_word(token, "entity"))
         token = read_entity_header();
       else if (is_word(token, "architecture"))
@@ -656,11 +656,12 @@ private:
     return std::string(type_at(m_source, statement));
   }
 
-  // Looks ahead from `token` to the unit's end (once per unit) for the last statements of
-  // its labels; completes and hands on what is held.
-  void survey_unit(const TOKEN& token) {
+  // Looks ahead from top-level token `token`, after which `lexer` stands, to the unit's end
+  // (once per unit) for the last statements of its labels; completes and hands on what is
+  // held.
+  void survey_unit(const VHDL_LEXER& lexer, const TOKEN& token) {
     DISCARDING_SINK discard;
-    VHDL_READER survey(*this, discard);
+    VHDL_READER survey(*this, lexer, discard);
     survey.run(token);
     m_surveyed = true;
     m_recording = nullptr;
@@ -708,8 +709,11 @@ private:
 
   // After "attribute": an attribute specification of tovari_attribute, or anything else (then the
   // token where reading stopped is returned). The entity list is only counted here and read
-  // again once the text is known, so a list of any length costs no memory.
-  TOKEN read_attribute() {
+  // again once the text is known, so a list of any length costs no memory. The remarks found
+  // in the list (broken extended identifiers) stand before its sites, so they go at once; when
+  // they would make too many held results the survey starts from the `attribute` token.
+  TOKEN read_attribute(const TOKEN& attribute) {
+    VHDL_LEXER after_attribute = m_lexer;
     TOKEN token = m_lexer.next();
     if (!is_word(token, MORVA_ATTR_NAME))
       return token;
@@ -719,10 +723,13 @@ private:
       return token; // the declaration "attribute tovari_attribute : string;"
     ENTITY_LIST list{m_lexer};
     list.lexer.mute();
-    token = read_entity_names(m_lexer, [&list](const TOKEN& name) {
+    token = read_entity_names(m_lexer, [&](const TOKEN& name) {
       ++list.names;
       if (names_all(name.text))
         ++list.others;
+      m_scan.settle();
+      if (!m_held.empty() && m_scan.held_items() > MAX_HELD_RESULTS)
+        survey_unit(after_attribute, attribute);
     });
     if (!is_punct(token, ":"))
       return token;
@@ -793,7 +800,7 @@ private:
     }
     if (!m_surveyed && (!on_entity || !m_held.empty()) &&
         m_scan.held_items() + list.names > MAX_HELD_RESULTS)
-      survey_unit(end);
+      survey_unit(m_lexer, end);
     // The names that cannot be checked stand before the text, so their notes go first.
     if (list.others != 0) {
       VHDL_LEXER lexer = list.lexer;
