@@ -575,6 +575,9 @@ public:
 // noting the last statements only; the held results are then completed and handed on, and
 // the later ones go at once. So a unit costs a few bytes per instance statement whatever
 // the number of its attributes, and the rest of a large unit is read twice.
+//
+// Invariants: m_held is empty, and m_recording null, once the unit's survey is made; a
+// survey holds nothing and records into its reader's table.
 class VHDL_READER {
 public:
   VHDL_READER(const std::string& file, std::string_view source, MORVA_ATTR_SCAN_SINK& sink)
