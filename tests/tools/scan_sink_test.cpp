@@ -146,8 +146,118 @@ INSTANTIATE_TEST_SUITE_P(
                                "begin\n"
                                "  u1 : entity work.cell port map (x => x);\n"
                                "end;\n",
-                               {"site 2:48 u1", "site 6:48 u1 of cell"}}),
+                               {"site 2:48 u1", "site 6:48 u1 of cell"}},
+                    LABEL_CASE{"StatementBeforeTheFirstAttributeCountsForNone",
+                               "architecture a of e is\n"
+                               "begin\n"
+                               "  u1 : early port map (x => x);\n"
+                               "  attribute tovari_attribute of u1, u2 : label is \"A = 1\";\n"
+                               "  u2 : late port map (x => x);\n"
+                               "end;\n",
+                               {"site 4:52 u1", "site 4:52 u2 of late"}},
+                    // An extended identifier matches only itself, in its own case; a basic
+                    // one matches in any case.
+                    LABEL_CASE{
+                        "ExtendedIdentifiersKeepTheirCase",
+                        "architecture a of e is\n"
+                        "  attribute tovari_attribute of \\U1\\, \\u1\\, u1 : label is \"A\";\n"
+                        "begin\n"
+                        "  \\u1\\ : small port map (x => x);\n"
+                        "  \\U1\\ : large port map (x => x);\n"
+                        "  U1 : basic port map (x => x);\n"
+                        "end;\n",
+                        {"site 2:60 \\U1\\ of large", "site 2:60 \\u1\\ of small",
+                         "site 2:60 u1 of basic"}}),
     [](const testing::TestParamInfo<LABEL_CASE>& info) { return std::string(info.param.name); });
+
+// The attributes of `count` labels l0, l1, ... (in lists of ten) and an instance statement
+// of each label, of type t0, t1, ...: each label gets its own type, whether the reader holds
+// them until the unit ends (a few) or looks ahead (thousands).
+class VhdlManyLabels : public testing::TestWithParam<int> {};
+
+TEST_P(VhdlManyLabels, EachLabelGetsItsOwnLastStatement) {
+  int count = GetParam();
+  std::string source = "architecture a of e is\n";
+  for (int i = 0; i < count; i += 10) {
+    source += "  attribute tovari_attribute of l" + std::to_string(i);
+    for (int j = i + 1; j < i + 10; ++j)
+      source += ", l" + std::to_string(j);
+    source += " : label is \"A = 1\";\n";
+  }
+  source += "begin\n";
+  for (int i = count - 1; i >= 0; --i)
+    source += "  L" + std::to_string(i) + " : t" + std::to_string(i) + " port map (x => x);\n";
+  source += "end;\n";
+  RECORDING_SINK sink;
+  morva_attr_read_vhdl("t.vhd", source, sink);
+  ASSERT_EQ(sink.sites.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(sink.sites[i].instance, "l" + std::to_string(i));
+    EXPECT_EQ(sink.sites[i].module_type, "t" + std::to_string(i));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, VhdlManyLabels, testing::Values(100, 6000));
+
+// After a label attribute the reader holds every result until the unit ends; past a few
+// thousand it looks ahead instead. Either way the results keep their order, and a label
+// gets the type of its last statement only when that one comes after the attribute.
+class VhdlResultsAfterALabel : public testing::TestWithParam<int> {};
+
+TEST_P(VhdlResultsAfterALabel, KeepTheirOrderAndTypes) {
+  int count = GetParam();
+  std::string source = "architecture a of e is\n"
+                       "  attribute tovari_attribute of u1, u2 : label is \"A = 1\";\n";
+  for (int i = 0; i < count; ++i)
+    source += "  attribute tovari_attribute of s" + std::to_string(i) +
+              " : signal is \"B\";\n"
+              "  attribute tovari_attribute of e : entity is \"C = 1\";\n";
+  source += "  u2 : between port map (x => x);\n"
+            "  attribute tovari_attribute of u1, u2 : label is \"D = 1\";\n"
+            "begin\n"
+            "  u1 : first port map (x => x);\n"
+            "  u1 : last port map (x => x);\n"
+            "end;\n";
+  RECORDING_SINK sink;
+  morva_attr_read_vhdl("t.vhd", source, sink);
+  ASSERT_EQ(sink.items.size(), 2u * count + 4);
+  EXPECT_EQ(sink.items[0], "site 2:52 u1 of last");
+  EXPECT_EQ(sink.items[1], "site 2:52 u2 of between");
+  for (int i = 0; i < count; ++i) {
+    std::string line = std::to_string(3 + 2 * i);
+    EXPECT_EQ(sink.items[2 + 2 * i],
+              "note " + line + ":13 tovari_attribute on a signal is not checked");
+    EXPECT_EQ(sink.items[3 + 2 * i], "site " + std::to_string(4 + 2 * i) + ":48");
+  }
+  std::string line = std::to_string(4 + 2 * count);
+  EXPECT_EQ(sink.items[2 + 2 * count], "site " + line + ":52 u1 of last");
+  EXPECT_EQ(sink.items[3 + 2 * count], "site " + line + ":52 u2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, VhdlResultsAfterALabel, testing::Values(10, 3000));
+
+// The remarks found in an entity list (here an extended identifier cut short by each line
+// end) go before the list's sites, also when there are thousands of them after a label
+// attribute.
+TEST_P(VhdlResultsAfterALabel, RemarksInALongListGoBeforeItsSites) {
+  int count = GetParam();
+  std::string source = "architecture a of e is\n"
+                       "  attribute tovari_attribute of u1 : label is \"A = 1\";\n"
+                       "  attribute tovari_attribute of \\x0";
+  for (int i = 1; i < count; ++i)
+    source += "\n, \\x" + std::to_string(i);
+  source += "\n : label is \"B = 1\";\nbegin\n  u1 : sub port map (x => x);\nend;\n";
+  RECORDING_SINK sink;
+  morva_attr_read_vhdl("t.vhd", source, sink);
+  ASSERT_EQ(sink.items.size(), 2u * count + 1);
+  EXPECT_EQ(sink.items[0], "site 2:48 u1 of sub");
+  for (int i = 0; i < count; ++i) {
+    std::string place = std::to_string(3 + i) + (i == 0 ? ":33" : ":3");
+    EXPECT_EQ(sink.items[1 + i], "note " + place + " unterminated extended identifier");
+    EXPECT_EQ(sink.items[1 + count + i],
+              "site " + std::to_string(3 + count) + ":14 \\x" + std::to_string(i));
+  }
+}
 
 // Past a few thousand label attributes in one unit the reader looks ahead for their types
 // instead of holding them; the held ones before and the later ones get the same answers.

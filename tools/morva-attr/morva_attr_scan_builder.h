@@ -55,6 +55,8 @@ public:
   /// Hands on the open sites and what is held after them; their indexes end. Remarks not yet
   /// settled stay (they come after all of it).
   void release();
+  /// How many items are held from the first open site on (none while no site is open).
+  std::size_t held_items() const { return m_held.size(); }
   /// False for a site add_site refuses (and notes): its text holds a NUL character.
   static bool checkable(const MORVA_ATTR_SITE& site);
   /// Says that no attribute can come any more that stands before the remarks found so far,

@@ -195,10 +195,11 @@ void morva_attr_read_verilog(const std::string& file, std::string_view source,
 
 /// Reads the tovari_attribute texts of a VHDL source and hands them to `sink` as they are
 /// found. `file` names it in the results. What a label instantiates is told by the instance
-/// statements after its attribute: the label attributes of a design unit wait for them until
-/// the unit ends, up to a few thousand; past that the reader looks ahead for them once (the
-/// rest of such a unit is read twice), holding a label and a type name per label attribute.
-/// The sites of one attribute specification share their text.
+/// statements after its attribute: from a design unit's first label attribute on, its results
+/// wait for them until the unit ends, up to a few thousand; past that the reader looks ahead
+/// once (the rest of such a unit is read twice). Either way it keeps a few bytes per instance
+/// statement, whatever the number of attributes and labels. The sites of one attribute
+/// specification share their text.
 void morva_attr_read_vhdl(const std::string& file, std::string_view source,
                           MORVA_ATTR_SCAN_SINK& sink);
 

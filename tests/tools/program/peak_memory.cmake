@@ -2,8 +2,10 @@
 # Verilog source of 100 MB with about a million attributes, one in ten of them bad (read as
 # it stands, and included from a one-line file, which makes the preprocessor put out a copy
 # of it), and VHDL sources with one attribute on 16,000 labels (a short text and a 22 KB
-# one); in every output format the run must end with its normal status (1: errors found,
-# 0: clean), not run out of memory.
+# one), 200,000 label attributes in one architecture with an instance statement for each
+# label, 100 attributes on one list of 1,000 labels, and one label attribute followed by
+# 200,000 signal and entity attributes; in every output format the run must end with its
+# normal status (1: errors found, 0: clean), not run out of memory.
 #
 # The limit of each run is the program's own address space (found here on an empty source,
 # so that it holds for any build and C library) plus twice the size of the largest input
@@ -66,6 +68,57 @@ set(long_labels ${WORK_DIR}/many_labels_long_text.vhd)
 write_labels(${short_labels} "-name DONT_TOUCH on")
 write_labels(${long_labels} "${long_text}")
 
+# VHDL sources with many label attributes in one architecture, written block by block: each
+# block is `lines` with "@" replaced by the block's number, so that every name differs.
+function(write_blocks file lines count)
+  math(EXPR last "${count} - 1")
+  foreach(j RANGE ${last})
+    string(REPLACE "@" "${j}" block "${lines}")
+    file(APPEND ${file} "${block}")
+  endforeach()
+endfunction()
+set(vhdl_head "entity e is end;\narchitecture a of e is\n  attribute tovari_attribute : string;\n")
+
+set(many_label_attributes ${WORK_DIR}/many_label_attributes.vhd)
+set(attributes "")
+set(statements "")
+foreach(i RANGE 999)
+  string(APPEND attributes
+         "  attribute tovari_attribute of inst_block@_cell${i} : label is \"-name DONT_TOUCH on\";\n")
+  string(APPEND statements "  inst_block@_cell${i} : register_cell_type port map (x);\n")
+endforeach()
+file(WRITE ${many_label_attributes} "${vhdl_head}")
+write_blocks(${many_label_attributes} "${attributes}" 200)
+file(APPEND ${many_label_attributes} "begin\n")
+write_blocks(${many_label_attributes} "${statements}" 200)
+file(APPEND ${many_label_attributes} "end;\n")
+
+set(list_attributes ${WORK_DIR}/attributes_on_one_list.vhd)
+set(list "l0")
+set(statements "  l0 : cell port map (x);\n")
+foreach(i RANGE 1 999)
+  string(APPEND list ", l${i}")
+  string(APPEND statements "  l${i} : cell port map (x);\n")
+endforeach()
+file(WRITE ${list_attributes} "${vhdl_head}")
+foreach(i RANGE 1 100)
+  file(APPEND ${list_attributes}
+       "  attribute tovari_attribute of ${list} : label is \"-name MAX_FANOUT ${i}\";\n")
+endforeach()
+file(APPEND ${list_attributes} "begin\n${statements}end;\n")
+
+set(after_label ${WORK_DIR}/results_after_a_label_attribute.vhd)
+set(attributes "")
+foreach(i RANGE 499)
+  string(APPEND attributes
+         "  attribute tovari_attribute of s@_${i} : signal is \"-name DONT_TOUCH on\";\n"
+         "  attribute tovari_attribute of e : entity is \"-name MAX_FANOUT 8\";\n")
+endforeach()
+file(WRITE ${after_label} "${vhdl_head}"
+                          "  attribute tovari_attribute of u1 : label is \"-name DONT_TOUCH on\";\n")
+write_blocks(${after_label} "${attributes}" 200)
+file(APPEND ${after_label} "begin\n  u1 : sub port map (x);\nend;\n")
+
 # The least address space (whole MiB) in which the program reads `file` as text and ends
 # with `expected_status`, into `out`.
 function(least_address_space file expected_status out)
@@ -108,5 +161,8 @@ endfunction()
 
 run_limited(${short_labels} ${short_labels} ${LABEL_HEADROOM} 0)
 run_limited(${long_labels} ${long_labels} ${LABEL_HEADROOM} 1)
+run_limited(${many_label_attributes} ${many_label_attributes} ${LABEL_HEADROOM} 0)
+run_limited(${list_attributes} ${list_attributes} ${LABEL_HEADROOM} 0)
+run_limited(${after_label} ${after_label} ${LABEL_HEADROOM} 0)
 run_limited(${big} ${big} ${BIG_HEADROOM} 1)
 run_limited(${included} ${big} ${BIG_HEADROOM} 1)
