@@ -676,6 +676,11 @@ bool MORVA_BIG_INT::divide_magnitudes(const MORVA_BIG_INT& a, const MORVA_BIG_IN
       set_small_value(0);
     else
       set_magnitude(a_limbs.get(), na, negative);
+  } else if (na == 1) {
+    // Both magnitudes fit one limb: one hardware division.
+    MORVA_LIMB x = a_limbs[0], y = b_limbs[0];
+    MORVA_LIMB result = want_quotient ? x / y : x % y;
+    set_magnitude(&result, 1, negative);
   } else if (nb == 1) {
     MORVA_LIMB remainder = morva_limbs_divrem_1(a_limbs.get(), a_limbs.get(), na, b_limbs[0]);
     if (want_quotient)

@@ -204,6 +204,13 @@ MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n,
 /// r = a >> shift (0 < shift < 64) over n limbs; r may be a.
 void morva_limbs_rshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
 
+/// r = a << shift (0 <= shift < 64) over n limbs, the divisions' normalizing step: a copy
+/// when shift is 0. Returns the bits shifted out. r may be a.
+MORVA_LIMB morva_limbs_normalize(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
+/// r = a >> shift (0 <= shift < 64) over n limbs, undoing morva_limbs_normalize on a
+/// remainder: a copy when shift is 0. r may be a.
+void morva_limbs_denormalize(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
+
 /// The reciprocal floor((2^128 - 1) / d) - 2^64 of a limb with its top bit set.
 MORVA_LIMB morva_limb_reciprocal(MORVA_LIMB d);
 
