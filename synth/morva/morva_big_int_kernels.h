@@ -225,10 +225,10 @@ inline MORVA_LIMB morva_limb_divide_preinv(MORVA_LIMB u1, MORVA_LIMB u0, MORVA_L
   MORVA_LIMB carry = morva_limb_add_carry(product_low, u0, 0, &q0);
   MORVA_LIMB q1 = product_high + u1 + carry + 1;
   MORVA_LIMB r = u0 - q1 * d;
-  if (r > q0) {
-    --q1;
-    r += d;
-  }
+  // Taken about half of the time: a mask instead of a branch.
+  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(r > q0);
+  q1 += mask;
+  r += mask & d;
   if (r >= d) {
     ++q1;
     r -= d;

@@ -462,6 +462,10 @@ TEST_F(BigIntGmpTest, ShortDivisionsOfUpToNineWords) {
   const std::size_t sizes[] = {1,   2,   31,  32,  33,  63,  64,  65,  95,  96,  127,
                                128, 129, 160, 191, 192, 193, 224, 255, 256, 257, 287};
   ORACLE_OPERANDS operands(17);
+  // -2^287 is the longest magnitude nine words hold; its quotient by -1 needs a tenth word.
+  for (std::size_t divisor_bits : {1, 2, 64, 65, 200})
+    EXPECT_TRUE(
+        divides_with_every_sign(oracle_power_of_two(287), oracle_power_of_two(divisor_bits - 1)));
   for (std::size_t divisor_bits : sizes)
     for (std::size_t dividend_bits : sizes) {
       mpz_class vb = top_bit_value(operands, divisor_bits);
