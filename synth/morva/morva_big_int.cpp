@@ -671,8 +671,12 @@ inline std::size_t load_short_magnitude(const WORD* words, std::size_t n,
   std::uint64_t extension = negative ? ~std::uint64_t(0) : 0;
   MORVA_BIG_INT_UNROLL
   for (std::size_t i = 0; i < SHORT_DIVISION_LIMBS; ++i) {
-    std::uint64_t top = static_cast<std::uint64_t>(std::int64_t(std::int32_t(words[2 * i])));
-    limbs[i] = 2 * i + 2 <= n ? load_pair(words + 2 * i) : (2 * i < n ? top : extension);
+    if (2 * i + 2 <= n)
+      limbs[i] = load_pair(words + 2 * i);
+    else if (2 * i < n)
+      limbs[i] = static_cast<std::uint64_t>(std::int64_t(std::int32_t(words[2 * i])));
+    else
+      limbs[i] = extension;
   }
   negate_limbs_if(limbs, negative);
   return morva_limbs_trimmed(limbs, SHORT_DIVISION_LIMBS);
