@@ -511,6 +511,8 @@ private:
   bool modulus_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   MORVA_BIG_INT_LOCAL bool divide_magnitudes(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
                                              bool want_quotient);
+  MORVA_BIG_INT_LOCAL bool divide_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
+                                        bool want_quotient);
   template <typename COMBINE>
   MORVA_BIG_INT_LOCAL void combine_words(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
                                          COMBINE combine);

@@ -148,10 +148,15 @@ inline bool morva_sub_overflow_i64(std::int64_t x, std::int64_t y, std::int64_t*
 }
 
 /// Divides (high, low) by d, which must have its top bit set and be above `high`: returns
-/// the quotient and stores the remainder.
+/// the quotient and stores the remainder. On x86-64 this is the processor's one 128-by-64-bit
+/// division instruction (the compiler's 128-bit division would call a library routine).
 inline std::uint64_t morva_div_u128_u64(std::uint64_t high, std::uint64_t low, std::uint64_t d,
                                         std::uint64_t* remainder) {
-#if defined(MORVA_BIG_INT_NATIVE)
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+  std::uint64_t quotient;
+  __asm__("divq %[d]" : "=a"(quotient), "=d"(*remainder) : [d] "r"(d), "a"(low), "d"(high) : "cc");
+  return quotient;
+#elif defined(MORVA_BIG_INT_NATIVE)
   unsigned __int128 numerator = static_cast<unsigned __int128>(high) << 64 | low;
   *remainder = static_cast<std::uint64_t>(numerator % d);
   return static_cast<std::uint64_t>(numerator / d);

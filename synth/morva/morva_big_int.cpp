@@ -653,6 +653,94 @@ bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
   return true;
 }
 
+namespace {
+
+// Divisions of operands of up to SHORT_DIVISION_WORDS words work over fixed limb arrays: their
+// magnitudes (up to 2^287), quotients and remainders fit SHORT_DIVISION_LIMBS limbs; operands
+// of up to four words take two limbs.
+constexpr std::size_t SHORT_DIVISION_WORDS = 9;
+constexpr std::size_t SHORT_DIVISION_LIMBS = 5;
+
+// The magnitude of the n (1 to SHORT_DIVISION_WORDS) words; returns its limb count without
+// the zero limbs on top.
+inline std::size_t load_short_magnitude(const WORD* words, std::size_t n,
+                                        std::uint64_t (&limbs)[SHORT_DIVISION_LIMBS]) {
+  // Whole pairs as one load each (two word stores read back as one limb would stall), the
+  // odd top word sign-extended, the sign above.
+  bool negative = (words[n - 1] >> 31) != 0;
+  std::uint64_t extension = negative ? ~std::uint64_t(0) : 0;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < SHORT_DIVISION_LIMBS; ++i) {
+    if (2 * i + 2 <= n)
+      limbs[i] = load_pair(words + 2 * i);
+    else if (2 * i < n)
+      limbs[i] = static_cast<std::uint64_t>(std::int64_t(std::int32_t(words[2 * i])));
+    else
+      limbs[i] = extension;
+  }
+  negate_limbs_if(limbs, negative);
+  return morva_limbs_trimmed(limbs, SHORT_DIVISION_LIMBS);
+}
+
+// The magnitude of the n (1 to 4) words in two limbs; returns its limb count without the
+// zero limbs on top.
+inline std::size_t load_short_magnitude(const WORD* words, std::size_t n,
+                                        std::uint64_t (&limbs)[2]) {
+  MORVA_LIMB_PAIR magnitude = magnitude_of(morva_load_pair(words, n));
+  limbs[0] = magnitude.m_low;
+  limbs[1] = magnitude.m_high;
+  return morva_limbs_trimmed(limbs, 2);
+}
+
+// The quotient (want_quotient) or the remainder of the magnitude x (nx limbs) by y (ny >= 1
+// limbs, top limb non-zero) into `result`, which has room for max(nx, ny) limbs; x may be
+// overwritten. Returns the limb count written.
+std::size_t divide_limbs(MORVA_LIMB* result, MORVA_LIMB* x, std::size_t nx, const MORVA_LIMB* y,
+                         std::size_t ny, bool want_quotient) {
+  if (nx < ny || (nx == ny && morva_limbs_compare(x, y, nx) < 0)) {
+    // |a| < |b|: the quotient is 0 and the remainder a itself.
+    if (want_quotient)
+      return 0;
+    std::memcpy(result, x, nx * sizeof(MORVA_LIMB));
+    return nx;
+  }
+  if (nx == 1) {
+    // Both magnitudes fit one limb: one hardware division.
+    result[0] = want_quotient ? x[0] / y[0] : x[0] % y[0];
+    return 1;
+  }
+  if (ny == 1) {
+    MORVA_LIMB remainder = morva_limbs_divrem_1(want_quotient ? result : x, x, nx, y[0]);
+    if (want_quotient)
+      return nx;
+    result[0] = remainder;
+    return 1;
+  }
+  morva_limbs_divrem(want_quotient ? result : nullptr, want_quotient ? nullptr : result, x, nx, y,
+                     ny);
+  return want_quotient ? nx - ny + 1 : ny;
+}
+
+// The signed quotient (want_quotient) or remainder of the numbers a (na words) and b (nb
+// words), each of whose magnitudes fits COUNT limbs, in COUNT + 1 limbs (room for the sign of
+// -2^(64 COUNT - 1) / -1); `negative` is the result's sign. False when b is zero.
+template <std::size_t COUNT>
+bool divide_fixed(const WORD* a, std::size_t na, const WORD* b, std::size_t nb, bool want_quotient,
+                  bool negative, std::uint64_t (&result)[COUNT + 1]) {
+  std::uint64_t x[COUNT], y[COUNT];
+  std::size_t ny = load_short_magnitude(b, nb, y);
+  if (ny == 0)
+    return false;
+  std::size_t nx = load_short_magnitude(a, na, x);
+  for (std::uint64_t& limb : result)
+    limb = 0;
+  divide_limbs(result, x, nx, y, ny, want_quotient);
+  negate_limbs_if(result, negative);
+  return true;
+}
+
+} // namespace
+
 bool MORVA_BIG_INT::divide_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   return divide_magnitudes(a, b, true);
 }
@@ -663,31 +751,39 @@ bool MORVA_BIG_INT::modulus_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b)
 
 bool MORVA_BIG_INT::divide_magnitudes(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
                                       bool want_quotient) {
+  if (a.get_array_size() <= SHORT_DIVISION_WORDS && b.get_array_size() <= SHORT_DIVISION_WORDS)
+    return divide_short(a, b, want_quotient);
   if (b.is_zero())
     return false;
   int width = want_quotient ? a.m_bit_width : b.m_bit_width;
   bool negative = want_quotient ? a.is_negative() != b.is_negative() : a.is_negative();
   MORVA_LIMB_BUFFER a_limbs((a.get_array_size() + 1) / 2), b_limbs((b.get_array_size() + 1) / 2);
   std::size_t na = a.magnitude_limbs(a_limbs.get()), nb = b.magnitude_limbs(b_limbs.get());
-  bool below = na < nb || (na == nb && morva_limbs_compare(a_limbs.get(), b_limbs.get(), na) < 0);
-  if (below) {
-    // |a| < |b|: the quotient is 0 and the remainder a itself.
-    if (want_quotient)
-      set_small_value(0);
-    else
-      set_magnitude(a_limbs.get(), na, negative);
-  } else if (nb == 1) {
-    MORVA_LIMB remainder = morva_limbs_divrem_1(a_limbs.get(), a_limbs.get(), na, b_limbs[0]);
-    if (want_quotient)
-      set_magnitude(a_limbs.get(), na, negative);
-    else
-      set_magnitude(&remainder, 1, negative);
+  MORVA_LIMB_BUFFER result(na > nb ? na : nb);
+  std::size_t n = divide_limbs(result.get(), a_limbs.get(), na, b_limbs.get(), nb, want_quotient);
+  set_magnitude(result.get(), n, negative);
+  m_bit_width = width;
+  return true;
+}
+
+bool MORVA_BIG_INT::divide_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
+                                 bool want_quotient) {
+  // Width and sign first: this number may be a or b.
+  int width = want_quotient ? a.m_bit_width : b.m_bit_width;
+  bool negative = want_quotient ? a.is_negative() != b.is_negative() : a.is_negative();
+  const WORD* x = a.m_number_array_begin;
+  const WORD* y = b.m_number_array_begin;
+  std::size_t nx = a.get_array_size(), ny = b.get_array_size();
+  if (a.is_pair() && b.is_pair()) {
+    std::uint64_t result[3];
+    if (!divide_fixed<2>(x, nx, y, ny, want_quotient, negative, result))
+      return false;
+    set_signed_limbs(result);
   } else {
-    MORVA_LIMB_BUFFER result(want_quotient ? na - nb + 1 : nb);
-    morva_limbs_divrem(want_quotient ? result.get() : nullptr,
-                       want_quotient ? nullptr : result.get(), a_limbs.get(), na, b_limbs.get(),
-                       nb);
-    set_magnitude(result.get(), want_quotient ? na - nb + 1 : nb, negative);
+    std::uint64_t result[SHORT_DIVISION_LIMBS + 1];
+    if (!divide_fixed<SHORT_DIVISION_LIMBS>(x, nx, y, ny, want_quotient, negative, result))
+      return false;
+    set_signed_limbs(result);
   }
   m_bit_width = width;
   return true;

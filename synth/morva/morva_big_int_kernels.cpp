@@ -413,67 +413,145 @@ void morva_limbs_rshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int s
   r[n - 1] = a[n - 1] >> shift;
 }
 
+MORVA_LIMB morva_limbs_normalize(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift) {
+  if (shift > 0)
+    return morva_limbs_lshift(r, a, n, shift);
+  if (r != a)
+    std::memcpy(r, a, n * sizeof(MORVA_LIMB));
+  return 0;
+}
+
+void morva_limbs_denormalize(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift) {
+  if (shift > 0)
+    morva_limbs_rshift(r, a, n, shift);
+  else if (r != a)
+    std::memcpy(r, a, n * sizeof(MORVA_LIMB));
+}
+
 MORVA_LIMB morva_limb_reciprocal(MORVA_LIMB d) {
   // (2^128 - 1) - 2^64 d = (~d) 2^64 + (2^64 - 1).
   MORVA_LIMB remainder;
   return morva_div_u128_u64(~d, ~MORVA_LIMB(0), d, &remainder);
 }
 
-MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB d) {
-  int shift = morva_limb_clz(d);
-  MORVA_LIMB normalized = d << shift;
-  MORVA_LIMB v = morva_limb_reciprocal(normalized);
-  if (shift == 0)
-    return morva_limbs_divrem_1_preinv(q, a, n, normalized, v);
+namespace {
+
+// Below this many limbs a division by one limb divides each limb by the hardware's 128-by-64
+// division; from it on one reciprocal and a multiplication per limb are cheaper.
+constexpr std::size_t SHORT_DIVISION_LIMBS = 5;
+
+// q (n limbs) = a / d for d with `shift` leading zero bits (0 < shift < 64), each limb of a
+// shifted as it is read; `divide(u1, u0, &r)` divides one two-limb step by d << shift.
+// Returns the remainder. q may be a.
+template <typename DIVIDE>
+MORVA_LIMB divrem_1_shifted(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, int shift,
+                            DIVIDE divide) {
   MORVA_LIMB r = a[n - 1] >> (64 - shift);
   for (std::size_t i = n; i-- > 0;) {
     MORVA_LIMB u0 = (a[i] << shift) | (i > 0 ? a[i - 1] >> (64 - shift) : 0);
-    q[i] = morva_limb_divide_preinv(r, u0, normalized, v, &r);
+    q[i] = divide(r, u0, &r);
   }
   return r >> shift;
 }
 
+} // namespace
+
+MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB d) {
+  int shift = morva_limb_clz(d);
+  MORVA_LIMB normalized = d << shift;
+  if (n < SHORT_DIVISION_LIMBS) {
+    MORVA_LIMB r = 0;
+    if (shift == 0) {
+      for (std::size_t i = n; i-- > 0;)
+        q[i] = morva_div_u128_u64(r, a[i], normalized, &r);
+      return r;
+    }
+    return divrem_1_shifted(q, a, n, shift,
+                            [normalized](MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB* remainder) {
+                              return morva_div_u128_u64(u1, u0, normalized, remainder);
+                            });
+  }
+  MORVA_LIMB v = morva_limb_reciprocal(normalized);
+  if (shift == 0)
+    return morva_limbs_divrem_1_preinv(q, a, n, normalized, v);
+  return divrem_1_shifted(q, a, n, shift,
+                          [normalized, v](MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB* remainder) {
+                            return morva_limb_divide_preinv(u1, u0, normalized, v, remainder);
+                          });
+}
+
 namespace {
 
-// Knuth's algorithm D, with morva_limbs_divrem's contract.
+// One quotient limb of a long division: the estimate of (u2, u1, u0) divided by the top two
+// limbs (d1, d0) of a normalized divisor, v the reciprocal of d1, where (u2, u1) are the top
+// limbs of a running remainder below the divisor times 2^64 (so u2 <= d1). Knuth's refinement
+// makes it the exact quotient of the three limbs by the two, so at most one too large for the
+// whole divisor. `rest` gets (u2, u1, u0) - estimate * (d1, d0) modulo 2^128, which is that
+// exact remainder; `exact` tells that the lower divisor limbs cannot make the estimate too
+// large (the rest is at least the estimate, while they subtract less than the estimate times
+// their weight).
+struct QUOTIENT_ESTIMATE {
+  MORVA_LIMB m_quotient;
+  MORVA_LIMB m_rest_low;
+  MORVA_LIMB m_rest_high;
+  bool m_exact;
+};
+
+inline QUOTIENT_ESTIMATE estimate_quotient(MORVA_LIMB u2, MORVA_LIMB u1, MORVA_LIMB u0,
+                                           MORVA_LIMB d1, MORVA_LIMB d0, MORVA_LIMB v) {
+  MORVA_LIMB qhat, rhat;
+  bool rhat_overflow = false;
+  if (u2 >= d1) {
+    qhat = ~MORVA_LIMB(0);
+    rhat = u1 + d1;
+    rhat_overflow = rhat < u1;
+  } else {
+    qhat = morva_limb_divide_preinv(u2, u1, d1, v, &rhat);
+  }
+  MORVA_LIMB product_high;
+  MORVA_LIMB product_low = morva_limb_mul(qhat, d0, &product_high);
+  // Once rhat passes 2^64, qhat * d0 < 2^128 <= (rhat, u0): qhat is exact.
+  while (!rhat_overflow && (product_high > rhat || (product_high == rhat && product_low > u0))) {
+    --qhat;
+    rhat += d1;
+    rhat_overflow = rhat < d1;
+    product_high -= product_low < d0;
+    product_low -= d0;
+  }
+  QUOTIENT_ESTIMATE estimate;
+  estimate.m_quotient = qhat;
+  estimate.m_rest_low = u0 - product_low;
+  estimate.m_rest_high = rhat - product_high - (u0 < product_low);
+  estimate.m_exact = !rhat_overflow && (estimate.m_rest_high != 0 || estimate.m_rest_low >= qhat);
+  return estimate;
+}
+
+// Knuth's algorithm D, with morva_limbs_divrem's contract: normalize so the divisor's top bit
+// is set (a divisor whose top bit is set already is read in place), then find one quotient
+// limb per step from the top three limbs of the running remainder and the top two of the
+// divisor; the estimate is at most one too large, which an add-back corrects.
 void divrem_schoolbook(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
                        const MORVA_LIMB* b, std::size_t nb) {
-  // Knuth's algorithm D: normalize so the divisor's top bit is set, then find one quotient
-  // limb per step from the top three limbs of the running remainder and the top two of the
-  // divisor; the estimate is at most one too large after the refinement.
   int shift = morva_limb_clz(b[nb - 1]);
-  MORVA_LIMB_BUFFER buffer(nb + na + 1);
-  MORVA_LIMB* vn = buffer.get();
-  MORVA_LIMB* un = vn + nb;
+  MORVA_LIMB_BUFFER buffer(na + 1 + (shift > 0 ? nb : 0));
+  MORVA_LIMB* un = buffer.get();
+  const MORVA_LIMB* vn = b;
   if (shift > 0) {
-    morva_limbs_lshift(vn, b, nb, shift);
-    un[na] = morva_limbs_lshift(un, a, na, shift);
-  } else {
-    std::memcpy(vn, b, nb * sizeof(MORVA_LIMB));
-    std::memcpy(un, a, na * sizeof(MORVA_LIMB));
-    un[na] = 0;
+    MORVA_LIMB* shifted = un + na + 1;
+    morva_limbs_normalize(shifted, b, nb, shift);
+    vn = shifted;
   }
+  un[na] = morva_limbs_normalize(un, a, na, shift);
   MORVA_LIMB d1 = vn[nb - 1], d0 = vn[nb - 2];
   MORVA_LIMB v = morva_limb_reciprocal(d1);
   for (std::size_t j = na - nb + 1; j-- > 0;) {
-    MORVA_LIMB u2 = un[j + nb], u1 = un[j + nb - 1], u0 = un[j + nb - 2];
-    MORVA_LIMB qhat, rhat;
-    bool rhat_overflow = false;
-    if (u2 >= d1) {
-      qhat = ~MORVA_LIMB(0);
-      rhat = u1 + d1;
-      rhat_overflow = rhat < u1;
-    } else {
-      qhat = morva_limb_divide_preinv(u2, u1, d1, v, &rhat);
-    }
-    while (!rhat_overflow) {
-      MORVA_LIMB product_high;
-      MORVA_LIMB product_low = morva_limb_mul(qhat, d0, &product_high);
-      if (product_high < rhat || (product_high == rhat && product_low <= u0))
-        break;
-      --qhat;
-      rhat += d1;
-      rhat_overflow = rhat < d1;
+    MORVA_LIMB u2 = un[j + nb];
+    QUOTIENT_ESTIMATE estimate = estimate_quotient(u2, un[j + nb - 1], un[j + nb - 2], d1, d0, v);
+    MORVA_LIMB qhat = estimate.m_quotient;
+    if (j == 0 && !r && estimate.m_exact) {
+      // The last limb, known exact: the remainder it would leave is not wanted.
+      q[0] = qhat;
+      return;
     }
     MORVA_LIMB borrow = morva_limbs_submul_1(un + j, vn, nb, qhat);
     if (u2 < borrow) {
@@ -486,12 +564,32 @@ void divrem_schoolbook(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::s
     if (q)
       q[j] = qhat;
   }
-  if (!r)
-    return;
-  if (shift > 0)
-    morva_limbs_rshift(r, un, nb, shift);
-  else
-    std::memcpy(r, un, nb * sizeof(MORVA_LIMB));
+  if (r)
+    morva_limbs_denormalize(r, un, nb, shift);
+}
+
+// Algorithm D for a divisor of two limbs, with morva_limbs_divrem's contract: the estimate of
+// each step is the exact quotient limb and leaves the two-limb remainder, so no step
+// multiplies and subtracts over the divisor.
+void divrem_2(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+              const MORVA_LIMB* b) {
+  int shift = morva_limb_clz(b[1]);
+  MORVA_LIMB d[2];
+  morva_limbs_normalize(d, b, 2, shift);
+  MORVA_LIMB v = morva_limb_reciprocal(d[1]);
+  MORVA_LIMB_BUFFER buffer(na + 1);
+  MORVA_LIMB* un = buffer.get();
+  un[na] = morva_limbs_normalize(un, a, na, shift);
+  MORVA_LIMB rest[2] = {un[na - 1], un[na]};
+  for (std::size_t j = na - 1; j-- > 0;) {
+    QUOTIENT_ESTIMATE estimate = estimate_quotient(rest[1], rest[0], un[j], d[1], d[0], v);
+    if (q)
+      q[j] = estimate.m_quotient;
+    rest[0] = estimate.m_rest_low;
+    rest[1] = estimate.m_rest_high;
+  }
+  if (r)
+    morva_limbs_denormalize(r, rest, 2, shift);
 }
 
 // Below this many divisor limbs the recursive division hands over to algorithm D: under the
@@ -558,7 +656,13 @@ void divide_2n_by_n(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MOR
 
 // Recursive division (Burnikel and Ziegler) for long operands: b is padded with zero limbs
 // below and shifted so that its length is an even count that halves down to the threshold
-// and its top bit is set; a, shifted alike, is divided one block of that length at a time.
+// and its top bit is set; a, shifted alike, is divided one block of that length at a time,
+// from the top. The bits the shift moves out of a's top limb make one more limb only when
+// they are not all zero, so that a dividend of twice the divisor's length takes one block
+// step. A full top block is at most twice the divisor (whose top bit is set): it takes one
+// comparison and subtraction. A short top block is below the divisor; when it is shorter
+// than the threshold, it and the block under it take one long division instead of a block
+// step over mostly zero limbs.
 void divrem_recursive(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
                       const MORVA_LIMB* b, std::size_t nb) {
   std::size_t halvings = 0;
@@ -567,50 +671,57 @@ void divrem_recursive(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::si
   std::size_t m = ((nb + (std::size_t(1) << halvings) - 1) >> halvings) << halvings;
   std::size_t pad = m - nb;
   int shift = morva_limb_clz(b[nb - 1]);
-  // a shifted takes na + pad + 1 limbs; its top limb has the top bit clear, so the top block
-  // is below the divisor.
-  std::size_t blocks = (na + pad + 1 + m - 1) / m;
-  MORVA_LIMB_BUFFER buffer(m + blocks * m + (blocks - 1) * m + m);
+  // Room for the shifted dividend with its spill limb, rounded up to whole blocks.
+  std::size_t room = (na + pad + 1 + m - 1) / m;
+  MORVA_LIMB_BUFFER buffer(m + room * m + room * m + m);
   MORVA_LIMB* divisor = buffer.get();
   MORVA_LIMB* dividend = divisor + m;
-  MORVA_LIMB* quotient = dividend + blocks * m;
-  MORVA_LIMB* remainder = quotient + (blocks - 1) * m;
+  MORVA_LIMB* quotient = dividend + room * m;
+  MORVA_LIMB* remainder = quotient + room * m;
   std::memset(divisor, 0, pad * sizeof(MORVA_LIMB));
-  std::memset(dividend, 0, blocks * m * sizeof(MORVA_LIMB));
-  if (shift > 0) {
-    morva_limbs_lshift(divisor + pad, b, nb, shift);
-    dividend[pad + na] = morva_limbs_lshift(dividend + pad, a, na, shift);
+  morva_limbs_normalize(divisor + pad, b, nb, shift);
+  std::memset(dividend, 0, pad * sizeof(MORVA_LIMB));
+  std::size_t nd = na + pad;
+  MORVA_LIMB spill = morva_limbs_normalize(dividend + pad, a, na, shift);
+  if (spill != 0)
+    dividend[nd++] = spill;
+  std::size_t blocks = (nd + m - 1) / m;
+  std::size_t top = nd - (blocks - 1) * m;
+  std::memset(dividend + nd, 0, (blocks * m - nd) * sizeof(MORVA_LIMB));
+  std::memset(quotient, 0, blocks * m * sizeof(MORVA_LIMB));
+  std::size_t next = blocks - 1;
+  if (top == m) {
+    std::memcpy(remainder, dividend + next * m, m * sizeof(MORVA_LIMB));
+    if (morva_limbs_compare(remainder, divisor, m) >= 0) {
+      morva_limbs_sub_n(remainder, remainder, divisor, m);
+      quotient[next * m] = 1;
+    }
+  } else if (top < RECURSIVE_DIVISION_THRESHOLD) {
+    --next;
+    divrem_schoolbook(quotient + next * m, remainder, dividend + next * m, m + top, divisor, m);
   } else {
-    std::memcpy(divisor + pad, b, nb * sizeof(MORVA_LIMB));
-    std::memcpy(dividend + pad, a, na * sizeof(MORVA_LIMB));
+    std::memcpy(remainder, dividend + next * m, m * sizeof(MORVA_LIMB));
   }
-  std::memcpy(remainder, dividend + (blocks - 1) * m, m * sizeof(MORVA_LIMB));
   MORVA_LIMB_BUFFER step(2 * m);
-  for (std::size_t i = blocks - 1; i-- > 0;) {
+  for (std::size_t i = next; i-- > 0;) {
     std::memcpy(step.get(), dividend + i * m, m * sizeof(MORVA_LIMB));
     std::memcpy(step.get() + m, remainder, m * sizeof(MORVA_LIMB));
     divide_2n_by_n(quotient + i * m, remainder, step.get(), divisor, m);
   }
-  if (q) {
-    std::size_t nq = na - nb + 1;
-    std::size_t have = (blocks - 1) * m;
-    std::memcpy(q, quotient, (nq < have ? nq : have) * sizeof(MORVA_LIMB));
-    for (std::size_t i = have; i < nq; ++i)
-      q[i] = 0;
-  }
-  if (r) {
-    if (shift > 0)
-      morva_limbs_rshift(r, remainder + pad, nb, shift);
-    else
-      std::memcpy(r, remainder + pad, nb * sizeof(MORVA_LIMB));
-  }
+  // The quotient fits na - nb + 1 limbs; the blocks hold it zero-extended.
+  if (q)
+    std::memcpy(q, quotient, (na - nb + 1) * sizeof(MORVA_LIMB));
+  if (r)
+    morva_limbs_denormalize(r, remainder + pad, nb, shift);
 }
 
 } // namespace
 
 void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
                         const MORVA_LIMB* b, std::size_t nb) {
-  if (nb < RECURSIVE_DIVISION_THRESHOLD || na - nb < RECURSIVE_DIVISION_THRESHOLD)
+  if (nb == 2)
+    divrem_2(q, r, a, na, b);
+  else if (nb < RECURSIVE_DIVISION_THRESHOLD || na - nb < RECURSIVE_DIVISION_THRESHOLD)
     divrem_schoolbook(q, r, a, na, b, nb);
   else
     divrem_recursive(q, r, a, na, b, nb);

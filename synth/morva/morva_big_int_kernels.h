@@ -220,6 +220,13 @@ MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n,
 /// r = a >> shift (0 < shift < 64) over n limbs; r may be a.
 void morva_limbs_rshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
 
+/// r = a << shift (0 <= shift < 64) over n limbs, the divisions' normalizing step: a copy
+/// when shift is 0. Returns the bits shifted out. r may be a.
+MORVA_LIMB morva_limbs_normalize(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
+/// r = a >> shift (0 <= shift < 64) over n limbs, undoing morva_limbs_normalize on a
+/// remainder: a copy when shift is 0. r may be a.
+void morva_limbs_denormalize(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
+
 /// The reciprocal floor((2^128 - 1) / d) - 2^64 of a limb with its top bit set.
 MORVA_LIMB morva_limb_reciprocal(MORVA_LIMB d);
 
@@ -234,10 +241,10 @@ inline MORVA_LIMB morva_limb_divide_preinv(MORVA_LIMB u1, MORVA_LIMB u0, MORVA_L
   MORVA_LIMB carry = morva_limb_add_carry(product_low, u0, 0, &q0);
   MORVA_LIMB q1 = product_high + u1 + carry + 1;
   MORVA_LIMB r = u0 - q1 * d;
-  if (r > q0) {
-    --q1;
-    r += d;
-  }
+  // Taken about half of the time: a mask instead of a branch.
+  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(r > q0);
+  q1 += mask;
+  r += mask & d;
   if (r >= d) {
     ++q1;
     r -= d;

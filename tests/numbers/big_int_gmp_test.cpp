@@ -428,6 +428,109 @@ TEST_F(BigIntGmpTest, LongDivisionsSplitRecursively) {
   }
 }
 
+// a / b and a % b for the four sign combinations of |a| and |b|, in normal form with
+// the widths of a and b; failures name the operands.
+::testing::AssertionResult divides_with_every_sign(const mpz_class& va, const mpz_class& vb) {
+  for (int signs = 0; signs < 4; ++signs) {
+    mpz_class x = signs & 1 ? mpz_class(-abs(va)) : mpz_class(abs(va));
+    mpz_class y = signs & 2 ? mpz_class(-abs(vb)) : mpz_class(abs(vb));
+    MORVA_BIG_INT a = oracle_make(x, oracle_normal_words(x), 300);
+    MORVA_BIG_INT b = oracle_make(y, oracle_normal_words(y), 7);
+    mpz_class quotient, remainder;
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+    MORVA_BIG_INT q, r;
+    ::testing::AssertionResult checked = ::testing::AssertionSuccess();
+    if (!q.divide(a, b) || !(checked = is_normal(q, quotient, 300)) || !r.modulus(a, b) ||
+        !(checked = is_normal(r, remainder, 7)))
+      return ::testing::AssertionFailure()
+             << "a = " << x.get_str(16) << ", b = " << y.get_str(16) << ": " << checked.message();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A random value of exactly `bits` bits (the top one set), sometimes all ones below it.
+mpz_class top_bit_value(ORACLE_OPERANDS& operands, std::size_t bits) {
+  mpz_class low = operands.below(4) == 0 ? mpz_class(oracle_power_of_two(bits - 1) - 1)
+                                         : mpz_class(abs(operands.value(bits - 1)));
+  return oracle_power_of_two(bits - 1) + low;
+}
+
+TEST_F(BigIntGmpTest, ShortDivisionsOfUpToNineWords) {
+  // Operands of up to nine words (magnitudes up to 287 bits): divisors of one and two limbs,
+  // with and without the top bit of their top limb set, random dividends, exact multiples
+  // and multiples plus the divisor less one.
+  const std::size_t sizes[] = {1,   2,   31,  32,  33,  63,  64,  65,  95,  96,  127,
+                               128, 129, 160, 191, 192, 193, 224, 255, 256, 257, 287};
+  ORACLE_OPERANDS operands(17);
+  // -2^287 is the longest magnitude nine words hold; its quotient by -1 needs a tenth word.
+  for (std::size_t divisor_bits : {1, 2, 64, 65, 200})
+    EXPECT_TRUE(
+        divides_with_every_sign(oracle_power_of_two(287), oracle_power_of_two(divisor_bits - 1)));
+  for (std::size_t divisor_bits : sizes)
+    for (std::size_t dividend_bits : sizes) {
+      mpz_class vb = top_bit_value(operands, divisor_bits);
+      mpz_class va = top_bit_value(operands, dividend_bits);
+      EXPECT_TRUE(divides_with_every_sign(va, vb));
+      if (dividend_bits <= divisor_bits)
+        continue;
+      mpz_class multiple = vb * top_bit_value(operands, dividend_bits - divisor_bits);
+      EXPECT_TRUE(divides_with_every_sign(multiple, vb));
+      EXPECT_TRUE(divides_with_every_sign(multiple + vb - 1, vb));
+    }
+}
+
+TEST_F(BigIntGmpTest, LongDivisionsAtBlockBoundaries) {
+  // Divisors of 80 to 512 limbs take the recursive division. Dividends of twice the length
+  // whose top half is below, equal to or above the divisor; lengths that leave a short or a
+  // full top block; divisors with the top bit set (read in place) or shifted by a few bits,
+  // whose shift spills into one more limb of the dividend or not.
+  ORACLE_OPERANDS operands(19);
+  for (std::size_t limbs : {80, 81, 96, 127, 128, 160, 250, 256, 384, 512})
+    for (std::size_t shift : {0, 5}) {
+      SCOPED_TRACE(std::to_string(limbs) + " limbs, shifted by " + std::to_string(shift));
+      std::size_t bits = 64 * limbs - shift;
+      mpz_class vb = top_bit_value(operands, bits);
+      mpz_class low = abs(operands.value(64 * limbs));
+      for (int delta : {-1, 0, 1})
+        EXPECT_TRUE(
+            divides_with_every_sign((vb + delta) * oracle_power_of_two(64 * limbs) + low, vb));
+      for (std::size_t extra : {std::size_t(80), limbs - 1, limbs, limbs + 1, limbs + 5,
+                                2 * limbs + 1, 2 * limbs + 100})
+        for (std::size_t top_shift : {0, 3})
+          EXPECT_TRUE(
+              divides_with_every_sign(top_bit_value(operands, bits + 64 * extra - top_shift), vb));
+    }
+}
+
+TEST_F(BigIntGmpTest, LongDivisionsWithCloseLastSteps) {
+  // Dividends of 5 to 17 limbs by divisors of 3 to 8: exact multiples, multiples plus the
+  // divisor less one, and dividends whose last quotient limb is estimated one too large from
+  // the divisor's top two limbs, so that the last step must add the divisor back.
+  ORACLE_OPERANDS operands(23);
+  for (std::size_t nb = 3; nb <= 8; ++nb)
+    for (std::size_t na = nb + 2; na <= 2 * nb + 1; ++na)
+      for (std::size_t shift : {0, 7}) {
+        SCOPED_TRACE(std::to_string(na) + " by " + std::to_string(nb) + " limbs, shift " +
+                     std::to_string(shift));
+        std::size_t bits = 64 * nb - shift;
+        mpz_class vb = top_bit_value(operands, bits);
+        mpz_class multiple = vb * top_bit_value(operands, 64 * (na - nb) + shift);
+        EXPECT_TRUE(divides_with_every_sign(multiple, vb));
+        EXPECT_TRUE(divides_with_every_sign(multiple + vb - 1, vb));
+        // b = high + lower with high's limbs below its top two zero: a = x * b * 2^64 +
+        // q0 * high divides to x * 2^64 + q0 - 1, its last estimate q0.
+        mpz_class lower_weight = oracle_power_of_two(64 * (nb - 2) - shift);
+        mpz_class high = vb - vb % lower_weight;
+        mpz_class lower = operands.below(2) ? mpz_class(lower_weight - 1)
+                                            : mpz_class(1 + abs(operands.value(64)));
+        mpz_class divisor = high + lower;
+        mpz_class x = top_bit_value(operands, 64 * (na - nb - 1) + 1);
+        mpz_class q0 = top_bit_value(operands, 64);
+        EXPECT_TRUE(
+            divides_with_every_sign(x * divisor * oracle_power_of_two(64) + q0 * high, divisor));
+      }
+}
+
 TEST_F(BigIntGmpTest, LongProductsSplitInThree) {
   // Operands from 12,000 to 200,000 bits take the three-way split, recursively at the upper
   // end; equal and unequal lengths, both signs, and runs of equal bits that carry far.
