@@ -492,6 +492,8 @@ private:
   template <std::size_t COUNT>
   MORVA_BIG_INT_LOCAL void set_grown_limbs(std::array<std::uint64_t, COUNT> limbs,
                                            std::size_t keep);
+  template <std::size_t NX, std::size_t NY>
+  MORVA_BIG_INT_LOCAL void set_fixed_product(const void* x, const void* y, bool negative);
   MORVA_BIG_INT_LOCAL void set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negative);
   MORVA_BIG_INT_LOCAL void set_short_product(std::uint64_t* limbs, std::size_t count,
                                              bool negative);

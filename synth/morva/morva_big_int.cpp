@@ -521,26 +521,41 @@ struct SHORT_MAGNITUDE {
 
 // The magnitude of the n words (1 <= n <= 18). A number that is not negative and whose limbs
 // are whole pairs of words (an even count, or an odd one whose top word is 0) is read in
-// place; any other goes sign-extended to whole limbs into `copy`, negated when negative
-// without a branch on it (x ^ mask + 1 is -x for an all-ones mask).
+// place; any other goes to whole limbs in `copy`: the inverted words plus one when negative,
+// the pairs and the top word alone when not.
 inline SHORT_MAGNITUDE read_short_magnitude(const WORD* words, std::size_t n,
                                             MORVA_LIMB (&copy)[MORVA_SHORT_PRODUCT_LIMBS]) {
   WORD top = words[n - 1];
-  bool negative = (top >> 31) != 0;
-  SHORT_MAGNITUDE magnitude = {words, n / 2, negative};
-  if (negative || (n % 2 != 0 && top != 0)) {
-    MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
-    unsigned carry = negative ? 1u : 0u;
+  SHORT_MAGNITUDE magnitude = {words, n / 2, (top >> 31) != 0};
+  if (magnitude.m_negative) {
+    MORVA_LIMB carry = 1;
     std::size_t i = 0;
     for (; 2 * i + 2 <= n; ++i)
-      carry = add_carry(load_pair(words + 2 * i) ^ mask, 0, carry, &copy[i]);
+      carry = morva_limb_add_carry(~load_pair(words + 2 * i), 0, carry, &copy[i]);
     if (n % 2 != 0)
-      add_carry((mask << 32 | top) ^ mask, 0, carry, &copy[i++]);
-    magnitude = {copy, i, negative};
+      copy[i++] = WORD(~top) + carry;
+    magnitude = {copy, i, true};
+  } else if (n % 2 != 0 && top != 0) {
+    for (std::size_t i = 0; i < n / 2; ++i)
+      copy[i] = load_pair(words + 2 * i);
+    copy[n / 2] = top;
+    magnitude = {copy, n / 2 + 1, false};
   }
   while (magnitude.m_count > 0 && morva_short_limb(magnitude.m_limbs, magnitude.m_count - 1) == 0)
     --magnitude.m_count;
   return magnitude;
+}
+
+// Replaces the COUNT limbs by their two's-complement negation when `negative`, without a
+// branch on it (signs are as random as the operands): x ^ mask + 1 is -x for an all-ones mask.
+template <std::size_t COUNT>
+MORVA_BIG_INT_ALWAYS_INLINE inline void negate_limbs_if(std::uint64_t (&limbs)[COUNT],
+                                                        bool negative) {
+  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
+  MORVA_LIMB carry = negative ? 1u : 0u;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < COUNT; ++i)
+    carry = morva_limb_add_carry(limbs[i] ^ mask, 0, carry, &limbs[i]);
 }
 
 // r (3 limbs) = x (2 limbs) * y (1 limb), by fused multiply-adds.
@@ -572,15 +587,59 @@ inline std::size_t product_words(MORVA_LIMB top, std::size_t index) {
 
 } // namespace
 
+// Stores x * y (NX and NY limbs, both magnitudes non-zero), of the given sign, in normal form,
+// by the rule of `set_short_product` with every limb index a constant, so that the limbs stay
+// in registers: the product becomes M - 1 when negative, the top limb is one of the three
+// highest (M is at least 2^(64 (NX + NY - 2))), and the words are stored inverted when
+// negative. All of them, sign word included, when the storage holds them; else those below
+// the normal count.
+template <std::size_t NX, std::size_t NY>
+MORVA_BIG_INT_ALWAYS_INLINE inline void
+MORVA_BIG_INT::set_fixed_product(const void* x, const void* y, bool negative) {
+  constexpr std::size_t COUNT = NX + NY, TOTAL = 2 * COUNT + 1;
+  std::uint64_t limbs[COUNT + 1];
+  if constexpr (NX == 2 && NY == 1)
+    product_2x1(limbs, x, y);
+  else if constexpr (NX == 2 && NY == 2)
+    product_2x2(limbs, x, y);
+  else
+    morva_fixed_product<NX, NY>(limbs, x, y);
+  // One pass: the borrow chain of M - 1, the top limb among the three highest, the inversion.
+  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
+  MORVA_LIMB borrow = negative ? 1u : 0u, top = 0;
+  std::size_t index = 0;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < COUNT; ++i) {
+    MORVA_LIMB limb;
+    borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limb);
+    if (i + 3 >= COUNT) {
+      bool non_zero = limb != 0;
+      top = non_zero ? limb : top;
+      index = non_zero ? i : index;
+    }
+    limbs[i] = limb ^ mask;
+  }
+  limbs[COUNT] = mask;
+  std::size_t n = product_words(top, index);
+  std::size_t room = capacity();
+  WORD* words = n <= room ? m_number_array_begin : set_word_count_discarding(n);
+  if (TOTAL <= room)
+    morva_big_int_store::store_words(words, limbs, TOTAL, std::make_index_sequence<COUNT + 1>());
+  else
+    morva_big_int_store::store_words(words, limbs, n, std::make_index_sequence<COUNT + 1>());
+  m_number_array_end = words + n;
+}
+
 // Stores the product of `count` limbs (count >= 2; its top limb or the one below non-zero)
 // of the given sign in normal form; limbs[count] must be writable. The limbs become M - 1
 // when negative, so that the stored words are their inversion and the word count comes
 // from them as from a magnitude that is not negative.
-MORVA_BIG_INT_ALWAYS_INLINE inline void
-MORVA_BIG_INT::set_short_product(std::uint64_t* limbs, std::size_t count, bool negative) {
-  MORVA_LIMB borrow = negative ? 1u : 0u;
-  for (std::size_t i = 0; i < count; ++i)
-    borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
+void MORVA_BIG_INT::set_short_product(std::uint64_t* limbs, std::size_t count, bool negative) {
+  if (negative) {
+    MORVA_LIMB borrow = 1;
+    for (std::size_t i = 0; i < count; ++i)
+      borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
+  }
   std::size_t used = count;
   while (used > 1 && limbs[used - 1] == 0)
     --used;
@@ -605,8 +664,8 @@ MORVA_BIG_INT_ALWAYS_INLINE inline bool read_one_limb(const WORD* words, std::si
                                                       MORVA_LIMB* magnitude, bool* negative) {
   if (n > 3 || (n == 3 && words[2] != 0))
     return false;
-  std::int64_t value = n == 1 ? static_cast<std::int32_t>(words[0])
-                              : static_cast<std::int64_t>(load_pair(words));
+  std::int64_t value =
+      n == 1 ? static_cast<std::int32_t>(words[0]) : static_cast<std::int64_t>(load_pair(words));
   // A third word is zero: the value is the unsigned pair.
   *negative = n < 3 && value < 0;
   MORVA_LIMB bits = static_cast<MORVA_LIMB>(value);
@@ -616,12 +675,11 @@ MORVA_BIG_INT_ALWAYS_INLINE inline bool read_one_limb(const WORD* words, std::si
 
 } // namespace
 
-// Stores x * y, of the given sign, in normal form (as `set_short_product` does, in registers).
-// Up to five words; every storage holds at least the five of the inline array (a heap array
-// is only ever made for more), so all five are written and the end set after.
-MORVA_BIG_INT_ALWAYS_INLINE inline void MORVA_BIG_INT::set_one_limb_product(std::uint64_t x,
-                                                                          std::uint64_t y,
-                                                                          bool negative) {
+// Stores x * y, of the given sign, in normal form (by the rule of `set_short_product`, in
+// registers). Up to five words; every storage holds at least the five of the inline array (a
+// heap array is only ever made for more), so all five are written and the end set after.
+MORVA_BIG_INT_ALWAYS_INLINE inline void
+MORVA_BIG_INT::set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negative) {
   MORVA_LIMB high;
   MORVA_LIMB low = morva_mul_u64(x, y, &high);
   negative = negative && (low | high) != 0;
@@ -638,7 +696,7 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void MORVA_BIG_INT::set_one_limb_product(std:
 }
 
 void MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // Magnitudes of one limb each: one limb product, below 2^128, and its sign in a third limb.
+  // Magnitudes of one limb each: one limb product.
   MORVA_LIMB x, y;
   bool a_negative, b_negative;
   if (read_one_limb(a.m_number_array_begin, a.get_array_size(), &x, &a_negative) &&
@@ -657,25 +715,61 @@ void MORVA_BIG_INT::multiply_short_limbs(const MORVA_BIG_INT& a, const MORVA_BIG
   MORVA_LIMB a_copy[MORVA_SHORT_PRODUCT_LIMBS], b_copy[MORVA_SHORT_PRODUCT_LIMBS];
   SHORT_MAGNITUDE x = read_short_magnitude(a.m_number_array_begin, a.get_array_size(), a_copy);
   SHORT_MAGNITUDE y = read_short_magnitude(b.m_number_array_begin, b.get_array_size(), b_copy);
-  if (x.m_count < y.m_count)
-    std::swap(x, y);
+  // The longer magnitude first, picked without branches.
+  bool swap = x.m_count < y.m_count;
+  const void* longer = swap ? y.m_limbs : x.m_limbs;
+  const void* shorter = swap ? x.m_limbs : y.m_limbs;
+  std::size_t long_count = swap ? y.m_count : x.m_count;
+  std::size_t short_count = swap ? x.m_count : y.m_count;
   bool negative = x.m_negative != y.m_negative;
-  MORVA_LIMB product[2 * MORVA_SHORT_PRODUCT_LIMBS + 1];
-  if (y.m_count == 0) {
+  // Shapes of up to four limbs by four in registers, longer ones through the table.
+  switch (long_count * 8 + short_count) {
+  case 0 * 8 + 0:
+  case 1 * 8 + 0:
+  case 2 * 8 + 0:
+  case 3 * 8 + 0:
+  case 4 * 8 + 0:
     set_small_value(0);
-  } else if (x.m_count == 1) {
-    product[0] = morva_mul_u64(morva_short_limb(x.m_limbs, 0), morva_short_limb(y.m_limbs, 0),
-                               &product[1]);
-    set_short_product(product, 2, negative);
-  } else if (x.m_count == 2) {
-    if (y.m_count == 1)
-      product_2x1(product, x.m_limbs, y.m_limbs);
-    else
-      product_2x2(product, x.m_limbs, y.m_limbs);
-    set_short_product(product, 2 + y.m_count, negative);
-  } else {
-    morva_short_product(product, x.m_limbs, x.m_count, y.m_limbs, y.m_count);
-    set_short_product(product, x.m_count + y.m_count, negative);
+    break;
+  case 1 * 8 + 1:
+    set_fixed_product<1, 1>(longer, shorter, negative);
+    break;
+  case 2 * 8 + 1:
+    set_fixed_product<2, 1>(longer, shorter, negative);
+    break;
+  case 2 * 8 + 2:
+    set_fixed_product<2, 2>(longer, shorter, negative);
+    break;
+  case 3 * 8 + 1:
+    set_fixed_product<3, 1>(longer, shorter, negative);
+    break;
+  case 3 * 8 + 2:
+    set_fixed_product<3, 2>(longer, shorter, negative);
+    break;
+  case 3 * 8 + 3:
+    set_fixed_product<3, 3>(longer, shorter, negative);
+    break;
+  case 4 * 8 + 1:
+    set_fixed_product<4, 1>(longer, shorter, negative);
+    break;
+  case 4 * 8 + 2:
+    set_fixed_product<4, 2>(longer, shorter, negative);
+    break;
+  case 4 * 8 + 3:
+    set_fixed_product<4, 3>(longer, shorter, negative);
+    break;
+  case 4 * 8 + 4:
+    set_fixed_product<4, 4>(longer, shorter, negative);
+    break;
+  default:
+    if (short_count == 0) {
+      set_small_value(0);
+    } else {
+      MORVA_LIMB product[2 * MORVA_SHORT_PRODUCT_LIMBS + 1];
+      morva_short_product(product, longer, long_count, shorter, short_count);
+      set_short_product(product, long_count + short_count, negative);
+    }
+    break;
   }
   m_bit_width = width;
 }

@@ -36,7 +36,7 @@ constexpr std::array<SHORT_PRODUCT, sizeof...(INDEX)> shape_table(std::index_seq
   return {{shape_entry<INDEX>()...}};
 }
 
-constexpr std::array<SHORT_PRODUCT, SHAPES * SHAPES> SHORT_PRODUCTS =
+constexpr std::array<SHORT_PRODUCT, SHAPES* SHAPES> SHORT_PRODUCTS =
     shape_table(std::make_index_sequence<SHAPES * SHAPES>());
 
 } // namespace
