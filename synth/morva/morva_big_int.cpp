@@ -585,6 +585,15 @@ inline std::size_t product_words(MORVA_LIMB top, std::size_t index) {
   return (64 * index + 64 - static_cast<std::size_t>(morva_limb_clz(top | 1))) / 32 + 1;
 }
 
+// The normal word count of a product whose magnitude M, less one when negative, has the limb
+// `high` on top of `below` at `index` - 1 and 0 below that: by arithmetic on the limbs rather
+// than a branch, since whether the top limb of a product is zero is as random as the operands.
+MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t top_product_words(MORVA_LIMB high, MORVA_LIMB below,
+                                                                 std::size_t index) {
+  MORVA_LIMB high_zero = high == 0 ? 1u : 0u;
+  return product_words(high | (below & (0 - high_zero)), index - high_zero);
+}
+
 } // namespace
 
 // Stores x * y (NX and NY limbs, both magnitudes non-zero), of the given sign, in normal form,
@@ -604,29 +613,30 @@ MORVA_BIG_INT::set_fixed_product(const void* x, const void* y, bool negative) {
     product_2x2(limbs, x, y);
   else
     morva_fixed_product<NX, NY>(limbs, x, y);
-  // One pass: the borrow chain of M - 1, the top limb among the three highest, the inversion.
-  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
-  MORVA_LIMB borrow = negative ? 1u : 0u, top = 0;
-  std::size_t index = 0;
+  MORVA_LIMB borrow = negative ? 1u : 0u;
   MORVA_BIG_INT_UNROLL
-  for (std::size_t i = 0; i < COUNT; ++i) {
-    MORVA_LIMB limb;
-    borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limb);
-    if (i + 3 >= COUNT) {
-      bool non_zero = limb != 0;
-      top = non_zero ? limb : top;
-      index = non_zero ? i : index;
-    }
-    limbs[i] = limb ^ mask;
+  for (std::size_t i = 0; i < COUNT; ++i)
+    borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
+  // The top limb is one of the two highest, except for M = 2^(64 (COUNT - 2)), negative.
+  std::size_t n = top_product_words(limbs[COUNT - 1], limbs[COUNT - 2], COUNT - 1);
+  if constexpr (COUNT >= 3) {
+    if ((limbs[COUNT - 1] | limbs[COUNT - 2]) == 0)
+      n = product_words(limbs[COUNT - 3], COUNT - 3);
   }
+  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < COUNT; ++i)
+    limbs[i] ^= mask;
   limbs[COUNT] = mask;
-  std::size_t n = product_words(top, index);
+  // As many words as the storage holds, not as the value needs: the branches of the stores
+  // then depend on the storage only, not on the product's size.
   std::size_t room = capacity();
   WORD* words = n <= room ? m_number_array_begin : set_word_count_discarding(n);
   if (TOTAL <= room)
     morva_big_int_store::store_words(words, limbs, TOTAL, std::make_index_sequence<COUNT + 1>());
   else
-    morva_big_int_store::store_words(words, limbs, n, std::make_index_sequence<COUNT + 1>());
+    morva_big_int_store::store_words(words, limbs, n <= room ? room : n,
+                                     std::make_index_sequence<COUNT + 1>());
   m_number_array_end = words + n;
 }
 
@@ -644,14 +654,18 @@ void MORVA_BIG_INT::set_short_product(std::uint64_t* limbs, std::size_t count, b
   while (used > 1 && limbs[used - 1] == 0)
     --used;
   std::size_t n = product_words(limbs[used - 1], used - 1);
-  // The limb above gives the sign word of a magnitude that fills its top limb.
-  limbs[used] = 0;
+  // The limbs above the magnitude give the sign words. As many words are stored as the
+  // storage holds (up to those of all the limbs), not as the value needs, so that the loop
+  // ends where the storage does, not where the product's size does.
+  limbs[count] = 0;
+  std::size_t room = capacity(), total = 2 * count + 1;
+  std::size_t stored = n > room ? n : (room < total ? room : total);
   WORD* words = set_word_count_discarding(n);
   MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
   std::size_t i = 0;
-  for (; 2 * i + 2 <= n; ++i)
+  for (; 2 * i + 2 <= stored; ++i)
     store_pair(words + 2 * i, limbs[i] ^ mask);
-  if (n % 2 != 0)
+  if (stored % 2 != 0)
     words[2 * i] = static_cast<WORD>(limbs[i] ^ mask);
 }
 
@@ -685,7 +699,7 @@ MORVA_BIG_INT::set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negat
   negative = negative && (low | high) != 0;
   MORVA_LIMB borrow = morva_limb_sub_borrow(low, 0, negative ? 1u : 0u, &low);
   high -= borrow;
-  std::size_t n = high != 0 ? product_words(high, 1) : product_words(low, 0);
+  std::size_t n = top_product_words(high, low, 1);
   MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
   static_assert(LOCAL_WORDS >= 5, "the inline array holds every product of two limbs");
   WORD* words = m_number_array_begin;
