@@ -598,7 +598,7 @@ MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t top_product_words(MORVA_LIMB high
 
 // Stores x * y (NX and NY limbs, both magnitudes non-zero), of the given sign, in normal form,
 // by the rule of `set_short_product` with every limb index a constant, so that the limbs stay
-// in registers: the product becomes M - 1 when negative, the top limb is one of the three
+// in registers: the product becomes M - 1 when negative, the top limb is one of the two
 // highest (M is at least 2^(64 (NX + NY - 2))), and the words are stored inverted when
 // negative. All of them, sign word included, when the storage holds them; else those below
 // the normal count.
@@ -617,12 +617,10 @@ MORVA_BIG_INT::set_fixed_product(const void* x, const void* y, bool negative) {
   MORVA_BIG_INT_UNROLL
   for (std::size_t i = 0; i < COUNT; ++i)
     borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
-  // The top limb is one of the two highest, except for M = 2^(64 (COUNT - 2)), negative.
+  // The top limb is one of the two highest, except for M = 2^(64 (COUNT - 2)), negative:
+  // then M - 1 is all ones in the limbs below, and its word count, 2 (COUNT - 2) + 1, is that
+  // of a zero limb at COUNT - 2 as well.
   std::size_t n = top_product_words(limbs[COUNT - 1], limbs[COUNT - 2], COUNT - 1);
-  if constexpr (COUNT >= 3) {
-    if ((limbs[COUNT - 1] | limbs[COUNT - 2]) == 0)
-      n = product_words(limbs[COUNT - 3], COUNT - 3);
-  }
   MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
   MORVA_BIG_INT_UNROLL
   for (std::size_t i = 0; i < COUNT; ++i)

@@ -187,14 +187,16 @@ TEST_F(BigIntGmpTest, ShortProductsAtTheirEdges) {
   // Every pair of edge values of up to 18 words: one-limb products, the fixed shapes of up to
   // nine limbs by nine, the normal form of products at a word's edge (-2^(32k-1) in k words),
   // operands read in place (no sign word, or a zero one) or copied (negative, or a top word of
-  // their own), now and then with a redundant word; into results whose storage is the inline
-  // array or a heap array of 6, 9, 19 or 40 words holding garbage, and in place.
+  // their own), now and then with one or two redundant words; into results whose storage is the
+  // inline array or a heap array of 6, 9, 19 or 40 words holding garbage, and in place.
   std::vector<mpz_class> values = short_product_edges();
   std::vector<MORVA_BIG_INT> numbers;
   for (std::size_t i = 0; i < values.size(); ++i) {
     std::size_t words = oracle_normal_words(values[i]);
-    numbers.push_back(oracle_make(values[i], words + (i % 3 == 0 && words < 18 ? 1 : 0),
-                                  i % 4 == 0 ? -1 : static_cast<int>(1 + i)));
+    // Zero, first, in three words.
+    std::size_t extra = std::min<std::size_t>((i + 2) % 3, 18 - words);
+    numbers.push_back(
+        oracle_make(values[i], words + extra, i % 4 == 0 ? -1 : static_cast<int>(1 + i)));
   }
   const unsigned storages[] = {1u, 6u, 9u, 19u, 40u};
   std::size_t pair = 0;
