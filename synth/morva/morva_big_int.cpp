@@ -630,8 +630,12 @@ MORVA_BIG_INT::set_fixed_product(const void* x, const void* y, bool negative) {
   // then depend on the storage only, not on the product's size.
   std::size_t room = capacity();
   WORD* words = n <= room ? m_number_array_begin : set_word_count_discarding(n);
+  // Every storage holds the five words of the inline array.
+  constexpr std::size_t FIXED = TOTAL < LOCAL_WORDS ? TOTAL : LOCAL_WORDS;
   if (TOTAL <= room)
     morva_big_int_store::store_words(words, limbs, TOTAL, std::make_index_sequence<COUNT + 1>());
+  else if (n <= FIXED)
+    morva_big_int_store::store_words(words, limbs, FIXED, std::make_index_sequence<COUNT + 1>());
   else
     morva_big_int_store::store_words(words, limbs, n <= room ? room : n,
                                      std::make_index_sequence<COUNT + 1>());
