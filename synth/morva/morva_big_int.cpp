@@ -546,18 +546,6 @@ inline SHORT_MAGNITUDE read_short_magnitude(const WORD* words, std::size_t n,
   return magnitude;
 }
 
-// Replaces the COUNT limbs by their two's-complement negation when `negative`, without a
-// branch on it (signs are as random as the operands): x ^ mask + 1 is -x for an all-ones mask.
-template <std::size_t COUNT>
-MORVA_BIG_INT_ALWAYS_INLINE inline void negate_limbs_if(std::uint64_t (&limbs)[COUNT],
-                                                        bool negative) {
-  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
-  MORVA_LIMB carry = negative ? 1u : 0u;
-  MORVA_BIG_INT_UNROLL
-  for (std::size_t i = 0; i < COUNT; ++i)
-    carry = morva_limb_add_carry(limbs[i] ^ mask, 0, carry, &limbs[i]);
-}
-
 // r (3 limbs) = x (2 limbs) * y (1 limb), by fused multiply-adds.
 inline void product_2x1(MORVA_LIMB* r, const void* x, const void* y) {
   MORVA_LIMB y0 = morva_short_limb(y, 0), carry;
