@@ -686,17 +686,22 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void
 MORVA_BIG_INT::set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negative) {
   MORVA_LIMB high;
   MORVA_LIMB low = morva_mul_u64(x, y, &high);
-  negative = negative && (low | high) != 0;
-  MORVA_LIMB borrow = morva_limb_sub_borrow(low, 0, negative ? 1u : 0u, &low);
-  high -= borrow;
-  std::size_t n = top_product_words(high, low, 1);
-  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
   static_assert(LOCAL_WORDS >= 5, "the inline array holds every product of two limbs");
   WORD* words = m_number_array_begin;
-  store_pair(words, low ^ mask);
-  store_pair(words + 2, high ^ mask);
-  words[4] = static_cast<WORD>(mask);
-  m_number_array_end = words + n;
+  // A product of a known sign needs neither the borrow nor the inversion; zero has no sign.
+  if (negative && (low | high) != 0) {
+    MORVA_LIMB borrow = morva_limb_sub_borrow(low, 0, 1, &low);
+    high -= borrow;
+    m_number_array_end = words + top_product_words(high, low, 1);
+    low = ~low;
+    high = ~high;
+    words[4] = ~WORD(0);
+  } else {
+    m_number_array_end = words + top_product_words(high, low, 1);
+    words[4] = 0;
+  }
+  store_pair(words, low);
+  store_pair(words + 2, high);
 }
 
 void MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
