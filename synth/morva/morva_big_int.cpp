@@ -695,13 +695,15 @@ MORVA_BIG_INT::set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negat
     m_number_array_end = words + top_product_words(high, low, 1);
     low = ~low;
     high = ~high;
-    words[4] = ~WORD(0);
   } else {
     m_number_array_end = words + top_product_words(high, low, 1);
-    words[4] = 0;
   }
   store_pair(words, low);
   store_pair(words + 2, high);
+  // The fifth word is the zero sign word of a product of two unsigned 64-bit values from
+  // 2^127 on; a negative product is below 2^127 (its negative operand is a signed 64-bit
+  // value) and fits four words.
+  words[4] = 0;
 }
 
 void MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
