@@ -6,7 +6,8 @@
 // a 64-bit operand is an unsigned 64-bit value that needs a third 32-bit word for its sign.
 // Each benchmark walks arrays of many different random operands (fixed seeds), one pair per
 // iteration, into a result object that is reused from one iteration to the next as a caller
-// would reuse it. Divisions divide an operand of the size by one of half the size; shifts move
+// would reuse it. Unbalanced products multiply an operand of the size by one of half the size,
+// and divisions divide an operand of the size by one of half the size; shifts move
 // by a third of the size plus 5 bits; comparisons compare operands that differ only in the
 // lowest bit, so that every word is read.
 #include "morva_big_int.h"
@@ -93,6 +94,7 @@ enum class OP {
   ADD,
   SUBTRACT,
   MULTIPLY,
+  MULTIPLY_UNBALANCED,
   DIVIDE,
   MODULUS,
   SHIFT_LEFT,
@@ -158,6 +160,9 @@ void morva(benchmark::State& state, OP op) {
     case OP::MULTIPLY:
       c.multiply(a[i], b[i]);
       break;
+    case OP::MULTIPLY_UNBALANCED:
+      c.multiply(a[i], half[i]);
+      break;
     case OP::DIVIDE:
       c.divide(a[i], half[i]);
       break;
@@ -220,6 +225,9 @@ void gmp(benchmark::State& state, OP op) {
     case OP::MULTIPLY:
       mpz_mul(c, a.values[i], b.values[i]);
       break;
+    case OP::MULTIPLY_UNBALANCED:
+      mpz_mul(c, a.values[i], half.values[i]);
+      break;
     case OP::DIVIDE:
       mpz_tdiv_q(c, a.values[i], half.values[i]);
       break;
@@ -276,6 +284,9 @@ void cpp_int(benchmark::State& state, OP op) {
     case OP::MULTIPLY:
       c = a[i] * b[i];
       break;
+    case OP::MULTIPLY_UNBALANCED:
+      c = a[i] * half[i];
+      break;
     case OP::DIVIDE:
       c = a[i] / half[i];
       break;
@@ -313,6 +324,7 @@ unsigned apint_width(OP op, unsigned bits) {
   case OP::SUBTRACT:
     return bits + 1;
   case OP::MULTIPLY:
+  case OP::MULTIPLY_UNBALANCED:
     return 2 * bits;
   case OP::SHIFT_LEFT:
     return bits + shift_distance(bits);
@@ -361,6 +373,9 @@ void apint(benchmark::State& state, OP op) {
     case OP::MULTIPLY:
       c = a[i] * b[i];
       break;
+    case OP::MULTIPLY_UNBALANCED:
+      c = a[i] * half[i];
+      break;
     case OP::DIVIDE:
       c = a[i].udiv(half[i]);
       break;
@@ -402,6 +417,7 @@ const OPERATION OPERATIONS[] = {
     {"add", OP::ADD, false},
     {"subtract", OP::SUBTRACT, false},
     {"multiply", OP::MULTIPLY, false},
+    {"multiply_unbalanced", OP::MULTIPLY_UNBALANCED, false},
     {"divide", OP::DIVIDE, false},
     {"modulus", OP::MODULUS, false},
     {"shift_left", OP::SHIFT_LEFT, false},

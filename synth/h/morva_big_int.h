@@ -54,10 +54,11 @@
 /// Indexes and widths that no bit pattern can have (negative selection indexes, negative
 /// operand widths of `concat`) make the selection fail instead of reading outside the words.
 ///
-/// Numbers of one or two words are handled by inline paths; sums, differences, products and
-/// shifts of numbers of up to five words by tight paths over two or three 64-bit limbs (one
-/// pair for up to four words); numbers of up to five words (a 128-bit magnitude and its sign)
-/// never touch the heap. Longer
+/// Numbers of one or two words are handled by inline paths; sums, differences and shifts of
+/// numbers of up to five words by tight paths over two or three 64-bit limbs (one pair for up
+/// to four words), products of numbers of up to 18 words by fixed-shape products of their
+/// magnitudes (read in place when they are not negative); numbers of up to five words (a
+/// 128-bit magnitude and its sign) never touch the heap. Longer
 /// numbers go through 64-bit limb kernels (schoolbook, Karatsuba and Toom-3 multiplication,
 /// word-based long division, chunked and divide-and-conquer decimal conversion).
 class MORVA_EXPORT MORVA_BIG_INT {
@@ -270,8 +271,8 @@ public:
       m_bit_width = width;
       return;
     }
-    if (a.is_local_sized() && b.is_local_sized())
-      multiply_pairs(a, b);
+    if (a.is_short() && b.is_short())
+      multiply_short(a, b);
     else
       multiply_slow(a, b);
   }
@@ -396,6 +397,9 @@ private:
   static constexpr std::size_t LOCAL_WORDS = 5;
   // Numbers of up to this many words take the tight paths over one pair of 64-bit limbs.
   static constexpr std::ptrdiff_t PAIR_WORDS = 4;
+  // Products of numbers of up to this many words (magnitudes of up to nine 64-bit limbs, such
+  // as 512-bit values with their sign word) take fixed-shape products.
+  static constexpr std::size_t SHORT_WORDS = 18;
 
   // Widths of sums and products; a width beyond the int range saturates at its end.
   static int saturated_width(std::int64_t width) {
@@ -488,7 +492,11 @@ private:
   template <std::size_t COUNT>
   MORVA_BIG_INT_LOCAL void set_grown_limbs(std::array<std::uint64_t, COUNT> limbs,
                                            std::size_t keep);
-  MORVA_BIG_INT_LOCAL bool multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
+  template <std::size_t NX, std::size_t NY>
+  MORVA_BIG_INT_LOCAL void set_fixed_product(const void* x, const void* y, bool negative);
+  MORVA_BIG_INT_LOCAL void set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negative);
+  MORVA_BIG_INT_LOCAL void set_short_product(std::uint64_t* limbs, std::size_t count,
+                                             bool negative);
 
   // Out-of-line paths.
   int compare(const MORVA_BIG_INT& other) const;
@@ -501,7 +509,13 @@ private:
   }
   void add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
-  void multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
+  // Products of numbers of up to SHORT_WORDS words: fixed-shape products of their magnitudes.
+  bool is_short() const {
+    return m_number_array_end - m_number_array_begin <= std::ptrdiff_t(SHORT_WORDS);
+  }
+  void multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
+  MORVA_BIG_INT_LOCAL MORVA_BIG_INT_NOINLINE void multiply_short_limbs(const MORVA_BIG_INT& a,
+                                                                       const MORVA_BIG_INT& b);
   void add_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   MORVA_BIG_INT_LOCAL void add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,

@@ -58,6 +58,25 @@ inline std::uint64_t morva_mul_u64(std::uint64_t a, std::uint64_t b, std::uint64
 #endif
 }
 
+/// a * b + c + d, which always fits 128 bits: returns the low half and stores the high half.
+inline std::uint64_t morva_mul_add_u64(std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                                       std::uint64_t d, std::uint64_t* high) {
+#if defined(MORVA_BIG_INT_NATIVE)
+  unsigned __int128 total = static_cast<unsigned __int128>(a) * b + c + d;
+  *high = static_cast<std::uint64_t>(total >> 64);
+  return static_cast<std::uint64_t>(total);
+#else
+  // The high half of a * b is at most 2^64 - 2, so it takes both carries.
+  std::uint64_t product_high;
+  std::uint64_t low = morva_mul_u64(a, b, &product_high);
+  low += c;
+  product_high += low < c;
+  low += d;
+  *high = product_high + (low < d);
+  return low;
+#endif
+}
+
 /// The full two's-complement product of two signed 64-bit numbers: returns the low half and
 /// stores the high half.
 inline std::uint64_t morva_mul_i64(std::int64_t a, std::int64_t b, std::uint64_t* high) {

@@ -3,6 +3,7 @@
 #include "morva_big_int.h"
 
 #include "morva_big_int_kernels.h"
+#include "morva_big_int_short.h"
 #include "morva_big_int_store.h"
 #include "morva_internal_error.h"
 
@@ -96,48 +97,6 @@ WORD_RUN add_word_constant(WORD* r, const WORD* x, std::size_t n, WORD y, WORD_R
     run.m_top_pair = push_word(run.m_top_pair, static_cast<WORD>(sum));
   }
   return run;
-}
-
-// Products of operands of at most SHORT_WORDS words are formed over fixed 64-bit limbs,
-// which spares the general routine's set-up (buffers, limb conversion, length cases).
-constexpr std::size_t SHORT_WORDS = 8;
-constexpr std::size_t SHORT_LIMBS = SHORT_WORDS / 2;
-
-// The words of a number of at most SHORT_WORDS words, sign-extended to SHORT_LIMBS limbs.
-inline void load_short_limbs(std::uint64_t* limbs, const WORD* words, std::size_t n) {
-  WORD extension = (words[n - 1] >> 31) ? ~WORD(0) : WORD(0);
-  for (std::size_t i = 0; i < SHORT_LIMBS; ++i) {
-    WORD low = 2 * i < n ? words[2 * i] : extension;
-    WORD high = 2 * i + 1 < n ? words[2 * i + 1] : extension;
-    limbs[i] = low | std::uint64_t(high) << 32;
-  }
-}
-
-// Replaces `count` limbs by their two's-complement negation.
-inline void negate_limbs(std::uint64_t* limbs, std::size_t count) {
-  unsigned carry = 1;
-  for (std::size_t i = 0; i < count; ++i)
-    carry = add_carry(~limbs[i], 0, carry, &limbs[i]);
-}
-
-// Replaces the COUNT limbs by their two's-complement negation when `negative`, without a
-// branch on it (signs are as random as the operands): x ^ mask + 1 is -x for an all-ones mask.
-template <std::size_t COUNT>
-inline void negate_limbs_if(std::uint64_t (&limbs)[COUNT], bool negative) {
-  std::uint64_t mask = 0 - static_cast<std::uint64_t>(negative);
-  unsigned carry = negative ? 1u : 0u;
-  MORVA_BIG_INT_UNROLL
-  for (std::size_t i = 0; i < COUNT; ++i)
-    carry = add_carry(limbs[i] ^ mask, 0, carry, &limbs[i]);
-}
-
-// The magnitude of a two's-complement pair, as an unsigned 128-bit pair.
-inline MORVA_LIMB_PAIR magnitude_of(MORVA_LIMB_PAIR value) {
-  if (static_cast<std::int64_t>(value.m_high) >= 0)
-    return value;
-  unsigned carry = add_carry(~value.m_low, 0, 1, &value.m_low);
-  add_carry(~value.m_high, 0, carry, &value.m_high);
-  return value;
 }
 
 // Three-way comparison of two's-complement word arrays, each sign-extended to the longer.
@@ -534,10 +493,6 @@ void MORVA_BIG_INT::abs(const MORVA_BIG_INT& a) {
 
 void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   int width = multiply_width(a.m_bit_width, b.m_bit_width);
-  if (multiply_short(a, b)) {
-    m_bit_width = width;
-    return;
-  }
   bool negative = a.is_negative() != b.is_negative();
   MORVA_LIMB_BUFFER a_limbs((a.get_array_size() + 1) / 2), b_limbs((b.get_array_size() + 1) / 2);
   std::size_t na = a.magnitude_limbs(a_limbs.get()), nb = b.magnitude_limbs(b_limbs.get());
@@ -556,101 +511,278 @@ void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b
 
 namespace {
 
-// The magnitude of a number of up to five words as two limbs, and its sign; false when it
-// does not fit them (five words hold magnitudes up to 2^159).
-inline bool load_magnitude_pair(const WORD* words, std::size_t n, MORVA_LIMB_PAIR* magnitude,
-                                bool* negative) {
-  if (n <= 4) {
-    MORVA_LIMB_PAIR value = morva_load_pair(words, n);
-    *negative = static_cast<std::int64_t>(value.m_high) < 0;
-    *magnitude = magnitude_of(value);
-    return true;
+// The magnitude of a number of up to 18 words: its limbs at any alignment, their count
+// without zero limbs on top, and the number's sign.
+struct SHORT_MAGNITUDE {
+  const void* m_limbs;
+  std::size_t m_count;
+  bool m_negative;
+};
+
+// The magnitude of the n words (1 <= n <= 18). A number that is not negative and whose limbs
+// are whole pairs of words (an even count, or an odd one whose top word is 0) is read in
+// place; any other goes to whole limbs in `copy`: the inverted words plus one when negative,
+// the pairs and the top word alone when not.
+inline SHORT_MAGNITUDE read_short_magnitude(const WORD* words, std::size_t n,
+                                            MORVA_LIMB (&copy)[MORVA_SHORT_PRODUCT_LIMBS]) {
+  WORD top = words[n - 1];
+  SHORT_MAGNITUDE magnitude = {words, n / 2, (top >> 31) != 0};
+  if (magnitude.m_negative) {
+    MORVA_LIMB carry = 1;
+    std::size_t i = 0;
+    for (; 2 * i + 2 <= n; ++i)
+      carry = morva_limb_add_carry(~load_pair(words + 2 * i), 0, carry, &copy[i]);
+    if (n % 2 != 0)
+      copy[i++] = WORD(~top) + carry;
+    magnitude = {copy, i, true};
+  } else if (n % 2 != 0 && top != 0) {
+    for (std::size_t i = 0; i < n / 2; ++i)
+      copy[i] = load_pair(words + 2 * i);
+    copy[n / 2] = top;
+    magnitude = {copy, n / 2 + 1, false};
   }
-  std::int64_t top = static_cast<std::int32_t>(words[4]);
-  std::uint64_t limbs[3] = {load_pair(words), load_pair(words + 2),
-                            static_cast<std::uint64_t>(top)};
-  *negative = top < 0;
-  negate_limbs_if(limbs, *negative);
-  magnitude->m_low = limbs[0];
-  magnitude->m_high = limbs[1];
-  return limbs[2] == 0;
+  while (magnitude.m_count > 0 && morva_short_limb(magnitude.m_limbs, magnitude.m_count - 1) == 0)
+    --magnitude.m_count;
+  return magnitude;
+}
+
+// r (3 limbs) = x (2 limbs) * y (1 limb), by fused multiply-adds.
+inline void product_2x1(MORVA_LIMB* r, const void* x, const void* y) {
+  MORVA_LIMB y0 = morva_short_limb(y, 0), carry;
+  r[0] = morva_mul_add_u64(morva_short_limb(x, 0), y0, 0, 0, &carry);
+  r[1] = morva_mul_add_u64(morva_short_limb(x, 1), y0, carry, 0, &r[2]);
+}
+
+// r (4 limbs) = x (2 limbs) * y (2 limbs): the row of y's low limb, then the row of its high
+// limb added to it, each step one fused multiply-add.
+inline void product_2x2(MORVA_LIMB* r, const void* x, const void* y) {
+  MORVA_LIMB x0 = morva_short_limb(x, 0), x1 = morva_short_limb(x, 1);
+  MORVA_LIMB y0 = morva_short_limb(y, 0), y1 = morva_short_limb(y, 1);
+  MORVA_LIMB low_carry, middle, middle_carry, high_carry;
+  r[0] = morva_mul_add_u64(x0, y0, 0, 0, &low_carry);
+  middle = morva_mul_add_u64(x1, y0, low_carry, 0, &middle_carry);
+  r[1] = morva_mul_add_u64(x0, y1, middle, 0, &high_carry);
+  r[2] = morva_mul_add_u64(x1, y1, high_carry, middle_carry, &r[3]);
+}
+
+// The normal word count of a product of the given sign whose magnitude M, less one when
+// negative, has the top limb `top` at `index` (top may be 0 only at index 0): the
+// significant bits of M - 1 (of M when not negative) plus the sign bit, since -M fits k words
+// exactly when M - 1 is below 2^(32k-1).
+inline std::size_t product_words(MORVA_LIMB top, std::size_t index) {
+  return (64 * index + 64 - static_cast<std::size_t>(morva_limb_clz(top | 1))) / 32 + 1;
+}
+
+// The normal word count of a product whose magnitude M, less one when negative, has the limb
+// `high` on top of `below` at `index` - 1 and 0 below that: by arithmetic on the limbs rather
+// than a branch, since whether the top limb of a product is zero is as random as the operands.
+MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t top_product_words(MORVA_LIMB high, MORVA_LIMB below,
+                                                                 std::size_t index) {
+  MORVA_LIMB high_zero = high == 0 ? 1u : 0u;
+  return product_words(high | (below & (0 - high_zero)), index - high_zero);
 }
 
 } // namespace
 
-void MORVA_BIG_INT::multiply_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // The product of the two magnitudes below 2^128, then its sign.
-  MORVA_LIMB_PAIR x, y;
-  bool a_negative, b_negative;
-  if (!load_magnitude_pair(a.m_number_array_begin, a.get_array_size(), &x, &a_negative) ||
-      !load_magnitude_pair(b.m_number_array_begin, b.get_array_size(), &y, &b_negative)) {
-    multiply_slow(a, b);
-    return;
+// Stores x * y (NX and NY limbs, both magnitudes non-zero), of the given sign, in normal form,
+// by the rule of `set_short_product` with every limb index a constant, so that the limbs stay
+// in registers: the product becomes M - 1 when negative, the top limb is one of the two
+// highest (M is at least 2^(64 (NX + NY - 2))), and the words are stored inverted when
+// negative. All of them, sign word included, when the storage holds them; else those below
+// the normal count.
+template <std::size_t NX, std::size_t NY>
+MORVA_BIG_INT_ALWAYS_INLINE inline void
+MORVA_BIG_INT::set_fixed_product(const void* x, const void* y, bool negative) {
+  constexpr std::size_t COUNT = NX + NY, TOTAL = 2 * COUNT + 1;
+  std::uint64_t limbs[COUNT + 1];
+  if constexpr (NX == 2 && NY == 1)
+    product_2x1(limbs, x, y);
+  else if constexpr (NX == 2 && NY == 2)
+    product_2x2(limbs, x, y);
+  else
+    morva_fixed_product<NX, NY>(limbs, x, y);
+  MORVA_LIMB borrow = negative ? 1u : 0u;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < COUNT; ++i)
+    borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
+  // The top limb is one of the two highest, except for M = 2^(64 (COUNT - 2)), negative:
+  // then M - 1 is all ones in the limbs below, and its word count, 2 (COUNT - 2) + 1, is that
+  // of a zero limb at COUNT - 2 as well.
+  std::size_t n = top_product_words(limbs[COUNT - 1], limbs[COUNT - 2], COUNT - 1);
+  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < COUNT; ++i)
+    limbs[i] ^= mask;
+  limbs[COUNT] = mask;
+  // As many words as the storage holds, not as the value needs: the branches of the stores
+  // then depend on the storage only, not on the product's size.
+  std::size_t room = capacity();
+  WORD* words = n <= room ? m_number_array_begin : set_word_count_discarding(n);
+  // Every storage holds the five words of the inline array.
+  constexpr std::size_t FIXED = TOTAL < LOCAL_WORDS ? TOTAL : LOCAL_WORDS;
+  if (TOTAL <= room)
+    morva_big_int_store::store_words(words, limbs, TOTAL, std::make_index_sequence<COUNT + 1>());
+  else if (n <= FIXED)
+    morva_big_int_store::store_words(words, limbs, FIXED, std::make_index_sequence<COUNT + 1>());
+  else
+    morva_big_int_store::store_words(words, limbs, n <= room ? room : n,
+                                     std::make_index_sequence<COUNT + 1>());
+  m_number_array_end = words + n;
+}
+
+// Stores the product of `count` limbs (count >= 2; its top limb or the one below non-zero)
+// of the given sign in normal form; limbs[count] must be writable. The limbs become M - 1
+// when negative, so that the stored words are their inversion and the word count comes
+// from them as from a magnitude that is not negative.
+void MORVA_BIG_INT::set_short_product(std::uint64_t* limbs, std::size_t count, bool negative) {
+  if (negative) {
+    MORVA_LIMB borrow = 1;
+    for (std::size_t i = 0; i < count; ++i)
+      borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
   }
-  int width = multiply_width(a.m_bit_width, b.m_bit_width);
-  bool negative = a_negative != b_negative;
-  if ((x.m_high | y.m_high) == 0) {
-    // Both magnitudes below 2^64: one limb product, at most 2^128 - 2^65 + 1, and its sign in
-    // a third limb.
-    std::uint64_t product[3];
-    product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
-    product[2] = 0;
-    negate_limbs_if(product, negative);
-    set_signed_limbs(product);
+  std::size_t used = count;
+  while (used > 1 && limbs[used - 1] == 0)
+    --used;
+  std::size_t n = product_words(limbs[used - 1], used - 1);
+  // The limbs above the magnitude give the sign words. As many words are stored as the
+  // storage holds (up to those of all the limbs), not as the value needs, so that the loop
+  // ends where the storage does, not where the product's size does.
+  limbs[count] = 0;
+  std::size_t room = capacity(), total = 2 * count + 1;
+  std::size_t stored = n > room ? n : (room < total ? room : total);
+  WORD* words = set_word_count_discarding(n);
+  MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
+  std::size_t i = 0;
+  for (; 2 * i + 2 <= stored; ++i)
+    store_pair(words + 2 * i, limbs[i] ^ mask);
+  if (stored % 2 != 0)
+    words[2 * i] = static_cast<WORD>(limbs[i] ^ mask);
+}
+
+namespace {
+
+// The magnitude and sign of a number of up to three words whose magnitude fits one limb
+// (64-bit values with a zero sign word, and any value of one or two words); false for any
+// other number.
+MORVA_BIG_INT_ALWAYS_INLINE inline bool read_one_limb(const WORD* words, std::size_t n,
+                                                      MORVA_LIMB* magnitude, bool* negative) {
+  if (n > 3 || (n == 3 && words[2] != 0))
+    return false;
+  std::int64_t value =
+      n == 1 ? static_cast<std::int32_t>(words[0]) : static_cast<std::int64_t>(load_pair(words));
+  // A third word is zero: the value is the unsigned pair.
+  *negative = n < 3 && value < 0;
+  MORVA_LIMB bits = static_cast<MORVA_LIMB>(value);
+  *magnitude = *negative ? 0 - bits : bits;
+  return true;
+}
+
+} // namespace
+
+// Stores x * y, of the given sign, in normal form (by the rule of `set_short_product`, in
+// registers). Up to five words; every storage holds at least the five of the inline array (a
+// heap array is only ever made for more), so all five are written and the end set after.
+MORVA_BIG_INT_ALWAYS_INLINE inline void
+MORVA_BIG_INT::set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negative) {
+  MORVA_LIMB high;
+  MORVA_LIMB low = morva_mul_u64(x, y, &high);
+  static_assert(LOCAL_WORDS >= 5, "the inline array holds every product of two limbs");
+  WORD* words = m_number_array_begin;
+  // A product of a known sign needs neither the borrow nor the inversion; zero has no sign.
+  if (negative && (low | high) != 0) {
+    MORVA_LIMB borrow = morva_limb_sub_borrow(low, 0, 1, &low);
+    high -= borrow;
+    m_number_array_end = words + top_product_words(high, low, 1);
+    low = ~low;
+    high = ~high;
+  } else {
+    m_number_array_end = words + top_product_words(high, low, 1);
+  }
+  store_pair(words, low);
+  store_pair(words + 2, high);
+  // The fifth word is the zero sign word of a product of two unsigned 64-bit values from
+  // 2^127 on; a negative product is below 2^127 (its negative operand is a signed 64-bit
+  // value) and fits four words.
+  words[4] = 0;
+}
+
+void MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // Magnitudes of one limb each: one limb product.
+  MORVA_LIMB x, y;
+  bool a_negative, b_negative;
+  if (read_one_limb(a.m_number_array_begin, a.get_array_size(), &x, &a_negative) &&
+      read_one_limb(b.m_number_array_begin, b.get_array_size(), &y, &b_negative)) {
+    int width = multiply_width(a.m_bit_width, b.m_bit_width);
+    set_one_limb_product(x, y, a_negative != b_negative);
     m_bit_width = width;
     return;
   }
-  // Below 2^256: four limbs and the sign in a fifth.
-  std::uint64_t product[5];
-  product[0] = morva_mul_u64(x.m_low, y.m_low, &product[1]);
-  std::uint64_t high;
-  std::uint64_t low = morva_mul_u64(x.m_low, y.m_high, &high);
-  product[2] = high + add_carry(product[1], low, 0, &product[1]);
-  low = morva_mul_u64(x.m_high, y.m_low, &high);
-  unsigned carry = add_carry(product[1], low, 0, &product[1]);
-  product[3] = add_carry(product[2], high, carry, &product[2]);
-  low = morva_mul_u64(x.m_high, y.m_high, &high);
-  carry = add_carry(product[2], low, 0, &product[2]);
-  product[3] += high + carry;
-  product[4] = 0;
-  // Negating zero leaves zero: a zero product has no sign.
-  negate_limbs_if(product, negative);
-  set_signed_limbs(product);
-  m_bit_width = width;
+  multiply_short_limbs(a, b);
 }
 
-bool MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  std::size_t na = a.get_array_size(), nb = b.get_array_size();
-  if (na > SHORT_WORDS || nb > SHORT_WORDS)
-    return false;
-  // The product of the magnitudes, schoolbook, then its sign.
-  std::uint64_t x[SHORT_LIMBS], y[SHORT_LIMBS], product[2 * SHORT_LIMBS] = {};
-  load_short_limbs(x, a.m_number_array_begin, na);
-  load_short_limbs(y, b.m_number_array_begin, nb);
-  bool negative = a.is_negative() != b.is_negative();
-  if (a.is_negative())
-    negate_limbs(x, SHORT_LIMBS);
-  if (b.is_negative())
-    negate_limbs(y, SHORT_LIMBS);
-  // Over the limbs the magnitudes use: a 65-bit operand takes two rows, not four.
-  std::size_t nx = morva_limbs_trimmed(x, SHORT_LIMBS), ny = morva_limbs_trimmed(y, SHORT_LIMBS);
-  for (std::size_t i = 0; i < nx; ++i) {
-    std::uint64_t carry = 0;
-    for (std::size_t j = 0; j < ny; ++j) {
-      std::uint64_t high;
-      std::uint64_t low = morva_mul_u64(x[i], y[j], &high);
-      high += add_carry(low, carry, 0, &low);
-      high += add_carry(low, product[i + j], 0, &product[i + j]);
-      carry = high;
+void MORVA_BIG_INT::multiply_short_limbs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // Both operands are read before any word is stored: this number may be either of them.
+  int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  MORVA_LIMB a_copy[MORVA_SHORT_PRODUCT_LIMBS], b_copy[MORVA_SHORT_PRODUCT_LIMBS];
+  SHORT_MAGNITUDE x = read_short_magnitude(a.m_number_array_begin, a.get_array_size(), a_copy);
+  SHORT_MAGNITUDE y = read_short_magnitude(b.m_number_array_begin, b.get_array_size(), b_copy);
+  // The longer magnitude first, picked without branches.
+  bool swap = x.m_count < y.m_count;
+  const void* longer = swap ? y.m_limbs : x.m_limbs;
+  const void* shorter = swap ? x.m_limbs : y.m_limbs;
+  std::size_t long_count = swap ? y.m_count : x.m_count;
+  std::size_t short_count = swap ? x.m_count : y.m_count;
+  bool negative = x.m_negative != y.m_negative;
+  // Shapes of up to four limbs by four in registers, longer ones through the table.
+  switch (long_count * 8 + short_count) {
+  case 0 * 8 + 0:
+  case 1 * 8 + 0:
+  case 2 * 8 + 0:
+  case 3 * 8 + 0:
+  case 4 * 8 + 0:
+    set_small_value(0);
+    break;
+  case 1 * 8 + 1:
+    set_fixed_product<1, 1>(longer, shorter, negative);
+    break;
+  case 2 * 8 + 1:
+    set_fixed_product<2, 1>(longer, shorter, negative);
+    break;
+  case 2 * 8 + 2:
+    set_fixed_product<2, 2>(longer, shorter, negative);
+    break;
+  case 3 * 8 + 1:
+    set_fixed_product<3, 1>(longer, shorter, negative);
+    break;
+  case 3 * 8 + 2:
+    set_fixed_product<3, 2>(longer, shorter, negative);
+    break;
+  case 3 * 8 + 3:
+    set_fixed_product<3, 3>(longer, shorter, negative);
+    break;
+  case 4 * 8 + 1:
+    set_fixed_product<4, 1>(longer, shorter, negative);
+    break;
+  case 4 * 8 + 2:
+    set_fixed_product<4, 2>(longer, shorter, negative);
+    break;
+  case 4 * 8 + 3:
+    set_fixed_product<4, 3>(longer, shorter, negative);
+    break;
+  case 4 * 8 + 4:
+    set_fixed_product<4, 4>(longer, shorter, negative);
+    break;
+  default:
+    if (short_count == 0) {
+      set_small_value(0);
+    } else {
+      MORVA_LIMB product[2 * MORVA_SHORT_PRODUCT_LIMBS + 1];
+      morva_short_product(product, longer, long_count, shorter, short_count);
+      set_short_product(product, long_count + short_count, negative);
     }
-    product[i + ny] = carry;
+    break;
   }
-  // The magnitudes are at most 2^255, so the product fits below the top limb's sign bit;
-  // negating zero leaves zero.
-  if (negative)
-    negate_limbs(product, 2 * SHORT_LIMBS);
-  set_signed_limbs(product);
-  return true;
+  m_bit_width = width;
 }
 
 namespace {

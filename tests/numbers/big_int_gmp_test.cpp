@@ -5,6 +5,7 @@
 #include "morva_test_support.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -154,6 +155,72 @@ TEST_F(BigIntGmpTest, ShortResultsInEveryStorage) {
       mpz_class quotient;
       mpz_fdiv_q_2exp(quotient.get_mpz_t(), va.get_mpz_t(), far);
       EXPECT_TRUE(is_normal(r, quotient, -1)) << "storage of " << words << " words";
+    }
+  }
+}
+
+// Values at the edges of the short products: for every word count up to 18, the powers of
+// two, their neighbours and all-ones values at the word and limb boundaries, a random value
+// of that size with the top bit set, and 0, 1, 2; each of either sign.
+std::vector<mpz_class> short_product_edges() {
+  ORACLE_OPERANDS operands(23);
+  std::vector<mpz_class> magnitudes = {0, 1, 2};
+  for (std::size_t bits = 31; bits < 18 * 32; bits += 32) {
+    mpz_class top = oracle_power_of_two(bits), next = oracle_power_of_two(bits + 1);
+    for (const mpz_class& value :
+         {mpz_class(top - 1), top, mpz_class(top + 1), mpz_class(next - 1), next})
+      magnitudes.push_back(value);
+    mpz_class random = operands.value(bits);
+    magnitudes.push_back(top + (random < 0 ? mpz_class(-random) : random));
+  }
+  std::vector<mpz_class> values;
+  for (const mpz_class& magnitude : magnitudes)
+    if (oracle_normal_words(magnitude) <= 18)
+      values.push_back(magnitude);
+  for (const mpz_class& magnitude : magnitudes)
+    if (magnitude != 0 && oracle_normal_words(-magnitude) <= 18)
+      values.push_back(-magnitude);
+  return values;
+}
+
+TEST_F(BigIntGmpTest, ShortProductsAtTheirEdges) {
+  // Every pair of edge values of up to 18 words: one-limb products, the fixed shapes of up to
+  // nine limbs by nine, the normal form of products at a word's edge (-2^(32k-1) in k words),
+  // operands read in place (no sign word, or a zero one) or copied (negative, or a top word of
+  // their own), now and then with one or two redundant words; into results whose storage is the
+  // inline array or a heap array of 6, 9, 19 or 40 words holding garbage, and in place.
+  std::vector<mpz_class> values = short_product_edges();
+  std::vector<MORVA_BIG_INT> numbers;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::size_t words = oracle_normal_words(values[i]);
+    // Zero, first, in three words.
+    std::size_t extra = std::min<std::size_t>((i + 2) % 3, 18 - words);
+    numbers.push_back(
+        oracle_make(values[i], words + extra, i % 4 == 0 ? -1 : static_cast<int>(1 + i)));
+  }
+  const unsigned storages[] = {1u, 6u, 9u, 19u, 40u};
+  std::size_t pair = 0;
+  for (std::size_t i = 0; i < values.size() && !HasFailure(); ++i) {
+    for (std::size_t j = 0; j < values.size(); ++j, ++pair) {
+      const MORVA_BIG_INT &a = numbers[i], &b = numbers[j];
+      SCOPED_TRACE("a = " + oracle_describe(a) + ", b = " + oracle_describe(b));
+      int width = a.get_bit_width() == -1 || b.get_bit_width() == -1
+                      ? -1
+                      : a.get_bit_width() + b.get_bit_width();
+      unsigned words = storages[pair % 5];
+      MORVA_BIG_INT r;
+      r.shift_left(MORVA_BIG_INT(-1), 32 * words - 1);
+      r.add(r, MORVA_BIG_INT(1));
+      r.multiply(a, b);
+      EXPECT_TRUE(is_normal(r, values[i] * values[j], width)) << "storage of " << words;
+      r = a;
+      r.multiply(r, b);
+      EXPECT_TRUE(is_normal(r, values[i] * values[j], width));
+      if (i == j) {
+        r.multiply(r, r);
+        mpz_class square = values[i] * values[j];
+        EXPECT_TRUE(is_normal(r, square * square, width == -1 ? -1 : 2 * width));
+      }
     }
   }
 }
