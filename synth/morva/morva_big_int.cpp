@@ -787,6 +787,26 @@ void MORVA_BIG_INT::multiply_short_limbs(const MORVA_BIG_INT& a, const MORVA_BIG
 
 namespace {
 
+// Replaces the COUNT limbs by their two's-complement negation when `negative`, without a
+// branch on it (signs are as random as the operands): x ^ mask + 1 is -x for an all-ones mask.
+template <std::size_t COUNT>
+inline void negate_limbs_if(std::uint64_t (&limbs)[COUNT], bool negative) {
+  std::uint64_t mask = 0 - static_cast<std::uint64_t>(negative);
+  unsigned carry = negative ? 1u : 0u;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < COUNT; ++i)
+    carry = add_carry(limbs[i] ^ mask, 0, carry, &limbs[i]);
+}
+
+// The magnitude of a two's-complement pair, as an unsigned 128-bit pair.
+inline MORVA_LIMB_PAIR magnitude_of(MORVA_LIMB_PAIR value) {
+  if (static_cast<std::int64_t>(value.m_high) >= 0)
+    return value;
+  unsigned carry = add_carry(~value.m_low, 0, 1, &value.m_low);
+  add_carry(~value.m_high, 0, carry, &value.m_high);
+  return value;
+}
+
 // Divisions of operands of up to SHORT_DIVISION_WORDS words work over fixed limb arrays: their
 // magnitudes (up to 2^287), quotients and remainders fit SHORT_DIVISION_LIMBS limbs; operands
 // of up to four words take two limbs.
