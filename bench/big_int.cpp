@@ -388,7 +388,7 @@ void apint(benchmark::State& state, OP op) {
 }
 #endif
 
-const int SIZES[] = {63, 64, 65, 96, 128, 129, 192, 256, 1024, 4096, 65536, 1 << 20};
+const int SIZES[] = {63, 64, 65, 96, 128, 129, 192, 256, 512, 1024, 4096, 65536, 1 << 20};
 
 struct OPERATION {
   const char* name;
