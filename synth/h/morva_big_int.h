@@ -5,11 +5,13 @@
 #pragma once
 
 #include "morva_big_int_arith.h"
+#include "morva_big_int_limbs.h"
 #include "morva_export.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 /// Marks the private steps only the library's own units call: hidden from the export table,
@@ -30,6 +32,9 @@
 ///    more owns one heap array of `m_allocated_count` words, which `m_number_array_begin`
 ///    points to whenever it does not point to `m_local_array`; shrinking only moves
 ///    `m_number_array_end`, so a short number may still live in its heap array;
+///  - every storage holds at least LOCAL_WORDS words (a heap array is only ever made for more
+///    than the storage held), so the inline paths store all five words of a result of up to
+///    five words without a capacity check;
 ///  - a result that fits the storage's capacity (LOCAL_WORDS, or `m_allocated_count`) is
 ///    written into it: no heap traffic; growth beyond the capacity reallocates to the exact
 ///    new count;
@@ -166,9 +171,11 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// Equal values.
-  bool operator==(const MORVA_BIG_INT& other) const {
+  MORVA_BIG_INT_ALWAYS_INLINE bool operator==(const MORVA_BIG_INT& other) const {
     if (is_small() && other.is_small())
       return small_value() == other.small_value();
+    if (is_pair() && other.is_pair())
+      return morva_pair_equal(pair(), other.pair());
     return compare(other) == 0;
   }
   /// Equal values.
@@ -182,9 +189,11 @@ public:
   /// Different values.
   bool operator!=(unsigned int other) const { return !(*this == other); }
   /// This value is less than `other`.
-  bool operator<(const MORVA_BIG_INT& other) const {
+  MORVA_BIG_INT_ALWAYS_INLINE bool operator<(const MORVA_BIG_INT& other) const {
     if (is_small() && other.is_small())
       return small_value() < other.small_value();
+    if (is_pair() && other.is_pair())
+      return morva_pair_less(pair(), other.pair());
     return compare(other) < 0;
   }
   /// This value is less than `other`.
@@ -238,6 +247,12 @@ public:
       m_bit_width = width;
       return;
     }
+    if (a.is_pair() && b.is_pair()) {
+      int width = add_width(a.m_bit_width, b.m_bit_width);
+      set_pair_sum<false>(a, b);
+      m_bit_width = width;
+      return;
+    }
     if (a.is_local_sized() && b.is_local_sized())
       add_pairs(a, b);
     else
@@ -251,6 +266,11 @@ public:
         set_overflowed_value(static_cast<std::uint64_t>(difference), x < 0);
       else
         set_small_value(difference);
+      m_bit_width = -1;
+      return;
+    }
+    if (a.is_pair() && b.is_pair()) {
+      set_pair_sum<true>(a, b);
       m_bit_width = -1;
       return;
     }
@@ -495,6 +515,28 @@ private:
   int compare_wide(std::int64_t other) const;
   // The tight paths of numbers of up to four words (two limbs).
   bool is_pair() const { return m_number_array_end - m_number_array_begin <= PAIR_WORDS; }
+  // The value of a number of up to PAIR_WORDS words.
+  MORVA_BIG_INT_ALWAYS_INLINE MORVA_LIMB_PAIR pair() const {
+    return morva_load_pair(m_number_array_begin, get_array_size());
+  }
+  // Stores a value of three limbs that fits five words, in normal form: all five words go to
+  // the storage, which always holds them, and the end is set after.
+  MORVA_BIG_INT_ALWAYS_INLINE void set_local_limbs(const MORVA_LIMB (&limbs)[3]) {
+    std::size_t keep = morva_local_words(limbs);
+    WORD* words = m_number_array_begin;
+    std::memcpy(words, &limbs[0], sizeof limbs[0]);
+    std::memcpy(words + 2, &limbs[1], sizeof limbs[1]);
+    words[4] = static_cast<WORD>(limbs[2]);
+    m_number_array_end = words + keep;
+  }
+  // this = a + b (a - b when SUBTRACT) for operands of up to PAIR_WORDS words; the width is
+  // left to the caller.
+  template <bool SUBTRACT>
+  MORVA_BIG_INT_ALWAYS_INLINE void set_pair_sum(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+    MORVA_LIMB sum[3];
+    morva_pair_sum<SUBTRACT>(a.pair(), b.pair(), sum);
+    set_local_limbs(sum);
+  }
   // Up to LOCAL_WORDS words: the numbers that live in the inline array when they can.
   bool is_local_sized() const {
     return m_number_array_end - m_number_array_begin <= std::ptrdiff_t(LOCAL_WORDS);

@@ -16,12 +16,11 @@
 #include "msg/msg_internal_error.h"
 
 #include "morva_big_int_arith.h"
+#include "morva_big_int_limbs.h"
 
 #if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
-
-using MORVA_LIMB = std::uint64_t;
 
 /// The full 128-bit product of two limbs: returns the low limb, stores the high one.
 inline MORVA_LIMB morva_limb_mul(MORVA_LIMB a, MORVA_LIMB b, MORVA_LIMB* high) {
@@ -72,61 +71,6 @@ inline int morva_limb_clz(MORVA_LIMB x) {
     if (!(condition))                                                                              \
       MORVA_BIG_INT_ERROR(#condition);                                                             \
   } while (0)
-
-/// A two's-complement 128-bit value as two limbs.
-struct MORVA_LIMB_PAIR {
-  MORVA_LIMB m_low;
-  MORVA_LIMB m_high;
-};
-
-/// The arithmetic sign extension of a limb: all ones when its top bit is set, else zero.
-inline MORVA_LIMB morva_limb_sign(MORVA_LIMB x) {
-  return static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x) >> 63);
-}
-
-/// The value of n (1 to 4) 32-bit words, word 0 least significant, the top
-/// word's bit 31 the sign.
-inline MORVA_LIMB_PAIR morva_load_pair(const std::uint32_t* words, std::size_t n) {
-  MORVA_LIMB_PAIR value;
-  if (n == 1) {
-    value.m_low =
-        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[0])));
-    value.m_high = morva_limb_sign(value.m_low);
-    return value;
-  }
-  std::memcpy(&value.m_low, words, sizeof value.m_low);
-  if (n == 2)
-    value.m_high = morva_limb_sign(value.m_low);
-  else if (n == 3)
-    value.m_high =
-        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[2])));
-  else
-    std::memcpy(&value.m_high, words + 2, sizeof value.m_high);
-  return value;
-}
-
-/// The number of 32-bit words of the COUNT (at least 1) two's-complement limbs (the top limb's
-/// top bit the sign) in normal form: up to the highest bit that differs from the sign, plus
-/// the sign. Found without branches on the limbs, whose sizes are as random as the operands;
-/// the count is a constant, so the loop unrolls and the limbs stay in registers.
-template <std::size_t COUNT>
-inline std::size_t morva_normal_words(const MORVA_LIMB (&limbs)[COUNT]) {
-  constexpr std::size_t count = COUNT;
-  // The highest limb that differs from the sign, picked without branches; one count of
-  // leading zeros on it.
-  MORVA_LIMB sign = morva_limb_sign(limbs[count - 1]);
-  MORVA_LIMB top = 0;
-  std::size_t index = 0;
-  MORVA_BIG_INT_UNROLL
-  for (std::size_t k = 0; k < count; ++k) {
-    MORVA_LIMB x = limbs[k] ^ sign;
-    bool differs = x != 0;
-    top = differs ? x : top;
-    index = differs ? k : index;
-  }
-  std::size_t bits = 64 * index + 64 - static_cast<std::size_t>(morva_limb_clz(top | 1));
-  return (top != 0 ? bits : 0) / 32 + 1;
-}
 
 /// A limb array that lives on the stack when it is short and on the heap otherwise.
 class MORVA_LIMB_BUFFER {
