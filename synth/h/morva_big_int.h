@@ -548,6 +548,11 @@ private:
   void subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   MORVA_BIG_INT_LOCAL void add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
                                            bool subtract);
+  // a and b have the same word count, more than LOCAL_WORDS, and this number's storage holds
+  // that many words: their sum is formed straight in it.
+  MORVA_BIG_INT_LOCAL bool adds_in_place(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) const;
+  template <bool SUBTRACT>
+  MORVA_BIG_INT_LOCAL void add_same_count(const WORD* x, const WORD* y, std::size_t n);
   void multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   bool divide_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   bool modulus_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);

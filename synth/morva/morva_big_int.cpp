@@ -411,14 +411,70 @@ int MORVA_BIG_INT::compare_wide(std::int64_t other) const {
 // Addition and subtraction
 //------------------------------------------------------------------------------------------
 
+template <bool SUBTRACT>
+MORVA_BIG_INT_ALWAYS_INLINE inline void MORVA_BIG_INT::add_same_count(const WORD* x, const WORD* y,
+                                                                      std::size_t n) {
+  // Straight over the 64-bit limbs of the words, into the storage, which holds n words: the
+  // limbs below the top word (or the top pair), then the top with its sign extensions. x and
+  // y may be this number's words: each limb is read before it is written, and the top words
+  // are read before the chain.
+  WORD* r = m_number_array_begin;
+  WORD x_top = x[n - 1], y_top = y[n - 1];
+  std::size_t limbs = n / 2;
+  MORVA_LIMB carry = SUBTRACT ? morva_unaligned_sub_n(r, x, y, limbs, 0)
+                              : morva_unaligned_add_n(r, x, y, limbs, 0);
+  WORD high, top;
+  std::int64_t x_value = static_cast<std::int32_t>(x_top),
+               y_value = static_cast<std::int32_t>(y_top);
+  if (n % 2 != 0) {
+    // The top word sign-extended to 64 bits: the exact sum is the top word and the one above.
+    std::int64_t sum = SUBTRACT ? x_value - y_value - static_cast<std::int64_t>(carry)
+                                : x_value + y_value + static_cast<std::int64_t>(carry);
+    high = static_cast<WORD>(sum);
+    top = static_cast<WORD>(static_cast<std::uint64_t>(sum) >> 32);
+    r[n - 1] = high;
+  } else {
+    // The word above is the sum of the two sign extensions and the carry.
+    std::int64_t sum = SUBTRACT
+                           ? (x_value >> 31) - (y_value >> 31) - static_cast<std::int64_t>(carry)
+                           : (x_value >> 31) + (y_value >> 31) + static_cast<std::int64_t>(carry);
+    high = r[n - 1];
+    top = static_cast<WORD>(sum);
+  }
+  if (top != ((high >> 31) ? ~WORD(0) : WORD(0))) {
+    // The sum needs the word above: it is not redundant, so the result is in normal form.
+    m_number_array_end = r + n;
+    if (capacity() > n)
+      *m_number_array_end++ = top;
+    else
+      push_back(top);
+    return;
+  }
+  m_number_array_end = r + n;
+  // Normal form: look further down only when the top word is redundant.
+  if (high == ((r[n - 2] >> 31) ? ~WORD(0) : WORD(0)))
+    auto_resize();
+}
+
+bool MORVA_BIG_INT::adds_in_place(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) const {
+  std::size_t n = a.get_array_size();
+  return n == b.get_array_size() && n > LOCAL_WORDS && capacity() >= n;
+}
+
 void MORVA_BIG_INT::add_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   int width = add_width(a.m_bit_width, b.m_bit_width);
-  add_or_subtract(a, b, false);
+  if (adds_in_place(a, b))
+    add_same_count<false>(a.m_number_array_begin, b.m_number_array_begin, a.get_array_size());
+  else
+    add_or_subtract(a, b, false);
   m_bit_width = width;
 }
 
 void MORVA_BIG_INT::subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  add_or_subtract(a, b, true);
+  if (adds_in_place(a, b))
+    add_same_count<true>(a.m_number_array_begin, b.m_number_array_begin, a.get_array_size());
+  else
+    add_or_subtract(a, b, true);
   m_bit_width = -1;
 }
 

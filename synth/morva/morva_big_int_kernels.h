@@ -108,14 +108,76 @@ MORVA_LIMB morva_limbs_add_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIM
 /// r = a - b over n limbs; returns the borrow. r may be a or b.
 MORVA_LIMB morva_limbs_sub_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                              std::size_t n);
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+/// The add-with-carry chain of morva_unaligned_add_n and _sub_n (OP adc or sbb): four limbs a
+/// step, then the last one to three limbs unrolled; dec, lea and mov keep the carry flag
+/// between steps, jrcxz tests a count without touching it.
+#define MORVA_CARRY_STEP(op, offset)                                                               \
+  "mov " offset "(%[a]), %%r8\n\t" op " " offset "(%[b]), %%r8\n\t"                                \
+  "mov %%r8, " offset "(%[r])\n\t"
+#define MORVA_CARRY_CHAIN(op)                                                                      \
+  std::size_t blocks = n / 4;                                                                      \
+  __asm__("add $-1, %[carry]\n\t"                                                                  \
+          "jrcxz 2f\n\t"                                                                           \
+          "1:\n\t" MORVA_CARRY_STEP(op, "0") MORVA_CARRY_STEP(op, "8") MORVA_CARRY_STEP(op, "16")  \
+              MORVA_CARRY_STEP(                                                                    \
+                  op, "24") "lea 32(%[a]), %[a]\n\t"                                               \
+                            "lea 32(%[b]), %[b]\n\t"                                               \
+                            "lea 32(%[r]), %[r]\n\t"                                               \
+                            "dec %%rcx\n\t"                                                        \
+                            "jnz 1b\n\t"                                                           \
+                            "2:\n\t"                                                               \
+                            "mov %[tail], %%rcx\n\t"                                               \
+                            "jrcxz 3f\n\t" MORVA_CARRY_STEP(                                       \
+                                op, "0") "dec %%rcx\n\t"                                           \
+                                         "jz 3f\n\t" MORVA_CARRY_STEP(                             \
+                                             op, "8") "dec %%rcx\n\t"                              \
+                                                      "jz 3f\n\t" MORVA_CARRY_STEP(                \
+                                                          op, "16") "3:\n\t"                       \
+                                                                    "mov $0, %k[carry]\n\t"        \
+                                                                    "setc %b[carry]\n\t"           \
+          : [carry] "+&r"(carry), [a] "+r"(a), [b] "+r"(b), [r] "+r"(r), "+c"(blocks)              \
+          : [tail] "r"(n % 4)                                                                      \
+          : "r8", "cc", "memory")
+#endif
+
 /// r = a + b + carry over n 64-bit limbs stored at any alignment (such as pairs of 32-bit
-/// words); returns the carry out. r may be a or b.
-MORVA_LIMB morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n,
-                                 MORVA_LIMB carry);
+/// words); returns the carry out. r may be a or b. Inline, so that its caller saves no
+/// registers around a call: the sums of numbers of a few limbs spend most of their time there.
+MORVA_BIG_INT_ALWAYS_INLINE inline MORVA_LIMB
+morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n, MORVA_LIMB carry) {
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+  MORVA_CARRY_CHAIN("adc");
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
+    carry = morva_limb_add_carry(x, y, carry, &x);
+    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
+  }
+#endif
+  return carry;
+}
+
 /// r = a - b - borrow over n 64-bit limbs stored at any alignment; returns the borrow out.
-/// r may be a or b.
-MORVA_LIMB morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n,
-                                 MORVA_LIMB borrow);
+/// r may be a or b. Inline like morva_unaligned_add_n.
+MORVA_BIG_INT_ALWAYS_INLINE inline MORVA_LIMB
+morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n, MORVA_LIMB borrow) {
+  MORVA_LIMB carry = borrow;
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+  MORVA_CARRY_CHAIN("sbb");
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
+    carry = morva_limb_sub_borrow(x, y, carry, &x);
+    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
+  }
+#endif
+  return carry;
+}
 
 /// r = a + b with na >= nb; returns the carry. r may be a.
 MORVA_LIMB morva_limbs_add(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
