@@ -175,6 +175,32 @@ int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) 
   return 0;
 }
 
+// Three-way comparison of two's-complement word arrays of the same count n: the top words as
+// signed, then from the top down the first words that differ, as unsigned. The signs and the
+// sign extensions need no look of their own.
+int compare_same_count(const WORD* a, const WORD* b, std::size_t n) {
+  std::int32_t a_top = static_cast<std::int32_t>(a[n - 1]),
+               b_top = static_cast<std::int32_t>(b[n - 1]);
+  if (a_top != b_top)
+    return a_top < b_top ? -1 : 1;
+  std::size_t i = n - 1;
+  // Equal blocks of four words are skipped with one test; then the first differing pair.
+  for (; i >= 4; i -= 4) {
+    const WORD* x = a + i - 4;
+    const WORD* y = b + i - 4;
+    if (((load_pair(x) ^ load_pair(y)) | (load_pair(x + 2) ^ load_pair(y + 2))) != 0)
+      break;
+  }
+  for (; i >= 2; i -= 2) {
+    std::uint64_t x = load_pair(a + i - 2), y = load_pair(b + i - 2);
+    if (x != y)
+      return x < y ? -1 : 1;
+  }
+  if (i == 1 && a[0] != b[0])
+    return a[0] < b[0] ? -1 : 1;
+  return 0;
+}
+
 } // namespace
 
 //------------------------------------------------------------------------------------------
@@ -391,6 +417,8 @@ inline int compare_limbs(const WORD* a, std::size_t na, const WORD* b, std::size
 } // namespace
 
 int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
+  if (get_array_size() == other.get_array_size())
+    return compare_same_count(m_number_array_begin, other.m_number_array_begin, get_array_size());
   if (is_pair() && other.is_pair())
     return compare_limbs<2>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                             other.get_array_size());
