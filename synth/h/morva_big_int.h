@@ -354,25 +354,29 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// Doubles the value; the width is unchanged.
-  void shift_left() { shift_left(1u); }
+  void shift_left() { shift_left_by(*this, 1, m_bit_width); }
   /// Halves the value, rounding toward minus infinity; the width is unchanged.
-  void shift_right() { shift_right(1u); }
+  void shift_right() { shift_right_by(*this, 1, m_bit_width); }
   /// Shifts left by `n` bits; the width is unchanged.
-  void shift_left(unsigned int n) { shift_left_bits(n); }
+  void shift_left(unsigned int n) { shift_left_by(*this, n, m_bit_width); }
   /// Shifts right by `n` bits; the width is unchanged.
-  void shift_right(unsigned int n) { shift_right_bits(n); }
+  void shift_right(unsigned int n) { shift_right_by(*this, n, m_bit_width); }
   /// this = a shifted left by `n` bits, with a's width.
-  void shift_left(const MORVA_BIG_INT& a, unsigned int n);
+  void shift_left(const MORVA_BIG_INT& a, unsigned int n) { shift_left_by(a, n, a.m_bit_width); }
   /// this = a shifted right by `n` bits, with a's width.
-  void shift_right(const MORVA_BIG_INT& a, unsigned int n);
+  void shift_right(const MORVA_BIG_INT& a, unsigned int n) { shift_right_by(a, n, a.m_bit_width); }
   /// Shifts left by the count `n`, which must not be negative; the width is unchanged.
-  void shift_left(const MORVA_BIG_INT& n);
+  void shift_left(const MORVA_BIG_INT& n) { shift_left_by(*this, count_of(n), m_bit_width); }
   /// Shifts right by the count `n`, which must not be negative; the width is unchanged.
-  void shift_right(const MORVA_BIG_INT& n);
+  void shift_right(const MORVA_BIG_INT& n) { shift_right_by(*this, count_of(n), m_bit_width); }
   /// this = a shifted left by the count `n`, with a's width.
-  void shift_left(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n);
+  void shift_left(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n) {
+    shift_left_by(a, count_of(n), a.m_bit_width);
+  }
   /// this = a shifted right by the count `n`, with a's width.
-  void shift_right(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n);
+  void shift_right(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n) {
+    shift_right_by(a, count_of(n), a.m_bit_width);
+  }
 
   //----------------------------------------------------------------------------------------
   // Selection and concatenation (not brought to normal form)
@@ -472,6 +476,18 @@ private:
   std::size_t capacity() const {
     return m_number_array_begin == m_local_array ? LOCAL_WORDS : m_allocated_count;
   }
+  // Storage for a result of n words: this number's own when it holds them, else a new
+  // array; commit_storage then makes it the number's words. As result_words and
+  // commit_result, with the common case inline.
+  WORD* storage_for(std::size_t n) {
+    return n <= capacity() ? m_number_array_begin : result_words(n);
+  }
+  void commit_storage(WORD* words, std::size_t n) {
+    if (words == m_number_array_begin)
+      m_number_array_end = words + n;
+    else
+      commit_result(words, n);
+  }
   // Sets the word count to n without keeping the words and returns them. Within the capacity
   // only the end moves; beyond it the words go to an exact heap array.
   WORD* set_word_count_discarding(std::size_t n) {
@@ -562,12 +578,61 @@ private:
   MORVA_BIG_INT_LOCAL void combine_words(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
                                          COMBINE combine);
   MORVA_BIG_INT_LOCAL void invert_words();
-  void shift_left_bits(std::uint64_t n);
-  void shift_right_bits(std::uint64_t n);
-  MORVA_BIG_INT_LOCAL void shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n);
-  MORVA_BIG_INT_LOCAL void shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n);
-  MORVA_BIG_INT_LOCAL static std::uint64_t shift_count(const MORVA_BIG_INT& n);
-  MORVA_BIG_INT_LOCAL void commit_shift_result(WORD* words, std::size_t n);
+  // Shift counts: a one-word count inline, any other through shift_count.
+  MORVA_BIG_INT_ALWAYS_INLINE static std::uint64_t count_of(const MORVA_BIG_INT& n) {
+    if (n.get_array_size() == 1 && (n.m_number_array_begin[0] >> 31) == 0)
+      return n.m_number_array_begin[0];
+    return shift_count(n);
+  }
+  // this = a << n with the width `width`: inline when a has up to PAIR_WORDS words, 1 <= n <
+  // 64 and the result fits LOCAL_WORDS (the third limb is the sign extension of its low
+  // word), else out of line.
+  MORVA_BIG_INT_ALWAYS_INLINE void shift_left_by(const MORVA_BIG_INT& a, std::uint64_t n,
+                                                 int width) {
+    if (a.is_pair() && n - 1 < 63) {
+      MORVA_LIMB_PAIR x = a.pair();
+      unsigned bits = static_cast<unsigned>(n);
+      MORVA_LIMB limbs[3] = {x.m_low << bits, (x.m_high << bits) | (x.m_low >> (64 - bits)),
+                             (morva_limb_sign(x.m_high) << bits) | (x.m_high >> (64 - bits))};
+      if (limbs[2] == static_cast<MORVA_LIMB>(static_cast<std::int32_t>(limbs[2]))) {
+        set_local_limbs(limbs);
+        m_bit_width = width;
+        return;
+      }
+    }
+    shift_left_long(a, n, width);
+  }
+  // this = a >> n (arithmetic) with the width `width`: inline when a has up to PAIR_WORDS
+  // words (n >= 1), else out of line.
+  MORVA_BIG_INT_ALWAYS_INLINE void shift_right_by(const MORVA_BIG_INT& a, std::uint64_t n,
+                                                  int width) {
+    if (a.is_pair() && n != 0) {
+      MORVA_LIMB_PAIR x = a.pair();
+      MORVA_LIMB low, high;
+      if (n < 64) {
+        unsigned bits = static_cast<unsigned>(n);
+        low = (x.m_low >> bits) | (x.m_high << (64 - bits));
+        high = static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> bits);
+      } else {
+        unsigned bits = n < 127 ? static_cast<unsigned>(n - 64) : 63;
+        low = static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> bits);
+        high = morva_limb_sign(x.m_high);
+      }
+      MORVA_LIMB limbs[3] = {low, high, morva_limb_sign(high)};
+      set_local_limbs(limbs);
+      m_bit_width = width;
+      return;
+    }
+    shift_right_long(a, n, width);
+  }
+  void shift_left_long(const MORVA_BIG_INT& a, std::uint64_t n, int width);
+  void shift_right_long(const MORVA_BIG_INT& a, std::uint64_t n, int width);
+  MORVA_BIG_INT_LOCAL void shift_left_rare(const MORVA_BIG_INT& a, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL void shift_right_rare(const MORVA_BIG_INT& a, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL void shift_words_left(const WORD* source, std::size_t na, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL void shift_words_right(const WORD* source, std::size_t na, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL std::size_t normal_count() const;
+  static std::uint64_t shift_count(const MORVA_BIG_INT& n);
   MORVA_BIG_INT_LOCAL void extract_bits(const MORVA_BIG_INT& a, std::uint64_t lsb,
                                         std::uint64_t count, std::size_t word_count);
   MORVA_BIG_INT_LOCAL void read_digits(const std::string& text, RADIX radix, int width);
