@@ -101,9 +101,10 @@ MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t morva_local_words(const MORVA_LIM
   MORVA_LIMB sign = morva_limb_sign(limbs[1]);
   if (limbs[2] != sign)
     return 5;
+  // high has bit 63 clear: the sign is that of limbs[1].
   MORVA_LIMB high = limbs[1] ^ sign, low = limbs[0] ^ sign;
   if ((high >> 31) != 0)
-    return (high >> 63) != 0 ? 5 : 4;
+    return 4;
   if (high != 0)
     return 3;
   if ((low >> 31) != 0)
