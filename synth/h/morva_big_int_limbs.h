@@ -84,12 +84,22 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void morva_pair_sum(MORVA_LIMB_PAIR x, MORVA_
     sum[1] = high - borrow;
     sum[2] = x_sign - y_sign - borrow_high;
   } else {
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+    unsigned long long s0, s1, s2;
+    unsigned char c = __builtin_ia32_addcarryx_u64(0, x.m_low, y.m_low, &s0);
+    c = __builtin_ia32_addcarryx_u64(c, x.m_high, y.m_high, &s1);
+    __builtin_ia32_addcarryx_u64(c, x_sign, y_sign, &s2);
+    sum[0] = s0;
+    sum[1] = s1;
+    sum[2] = s2;
+#else
     sum[0] = x.m_low + y.m_low;
     MORVA_LIMB carry = sum[0] < x.m_low;
     MORVA_LIMB high = x.m_high + y.m_high;
     sum[1] = high + carry;
     MORVA_LIMB carry_high = (high < x.m_high) | (sum[1] < carry);
     sum[2] = x_sign + y_sign + carry_high;
+#endif
   }
 }
 
@@ -120,8 +130,19 @@ MORVA_BIG_INT_ALWAYS_INLINE inline bool morva_pair_equal(MORVA_LIMB_PAIR x, MORV
 /// x < y: the high limbs as signed, the low ones as unsigned, without branches on the
 /// outcome, which is as random as the operands.
 MORVA_BIG_INT_ALWAYS_INLINE inline bool morva_pair_less(MORVA_LIMB_PAIR x, MORVA_LIMB_PAIR y) {
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+  // The 128-bit difference's borrow chain: its signed order is that of the flags.
+  bool less;
+  __asm__("cmp %[y_low], %[x_low]\n\t"
+          "sbb %[y_high], %[x_high]"
+          : [x_high] "+r"(x.m_high), "=@ccl"(less)
+          : [x_low] "r"(x.m_low), [y_low] "r"(y.m_low), [y_high] "r"(y.m_high)
+          : "cc");
+  return less;
+#else
   std::int64_t xh = static_cast<std::int64_t>(x.m_high), yh = static_cast<std::int64_t>(y.m_high);
   return (xh < yh) | ((xh == yh) & (x.m_low < y.m_low));
+#endif
 }
 
 /// -1, 0 or 1 as x is less than, equal to or greater than y.
