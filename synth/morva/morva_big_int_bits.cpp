@@ -64,9 +64,17 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_up(WORD* target, const WORD*
                shift_pair_up(load_pair(source + i - 2), load_pair(source + i - 4), bits));
     i -= 2;
   }
-  for (; i > 1; --i)
-    target[i - 1] = (source[i - 1] << bits) | (source[i - 2] >> (32 - bits));
-  target[0] = source[0] << bits;
+  // One to three words are left: the lowest pair is shifted as one 64-bit value.
+  if (i == 3) {
+    std::uint64_t pair = shift_pair_up(load_pair(source + 1), std::uint64_t(source[0]) << 32, bits);
+    WORD lowest = source[0] << bits;
+    store_pair(target + 1, pair);
+    target[0] = lowest;
+  } else if (i == 2) {
+    store_pair(target, load_pair(source) << bits);
+  } else {
+    target[0] = source[0] << bits;
+  }
 }
 
 // target = source >> bits (0 < bits < 32) over the first `count` of n words (count is n or
@@ -85,6 +93,19 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_down(WORD* target, const WOR
   if (i + 4 <= n) {
     store_pair(target + i, shift_pair_down(load_pair(source + i), load_pair(source + i + 2), bits));
     i += 2;
+  }
+  // Up to three words are left. With the top word kept, the top pair is shifted as one
+  // signed 64-bit value (extension is the sign of the top word).
+  if (count == n && n - i == 2) {
+    store_pair(target + i, static_cast<std::uint64_t>(
+                               static_cast<std::int64_t>(load_pair(source + i)) >> bits));
+    return;
+  }
+  if (count == n && n - i == 3) {
+    WORD top = source[i + 2];
+    store_pair(target + i, shift_pair_down(load_pair(source + i), top, bits));
+    target[i + 2] = static_cast<WORD>(static_cast<std::int32_t>(top) >> bits);
+    return;
   }
   for (; i + 1 < n; ++i)
     target[i] = (source[i] >> bits) | (source[i + 1] << (32 - bits));
