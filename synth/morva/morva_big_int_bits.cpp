@@ -94,21 +94,25 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_down(WORD* target, const WOR
     store_pair(target + i, shift_pair_down(load_pair(source + i), load_pair(source + i + 2), bits));
     i += 2;
   }
-  // Up to three words are left. With the top word kept, the top pair is shifted as one
-  // signed 64-bit value (extension is the sign of the top word).
-  if (count == n && n - i == 2) {
-    store_pair(target + i, static_cast<std::uint64_t>(
-                               static_cast<std::int64_t>(load_pair(source + i)) >> bits));
-    return;
-  }
-  if (count == n && n - i == 3) {
+  // Up to three words are left: the lowest two as one 64-bit step, the top word (kept when
+  // count is n) from the top word alone.
+  if (n - i == 3) {
     WORD top = source[i + 2];
     store_pair(target + i, shift_pair_down(load_pair(source + i), top, bits));
-    target[i + 2] = static_cast<WORD>(static_cast<std::int32_t>(top) >> bits);
+    if (count == n)
+      target[i + 2] = static_cast<WORD>(static_cast<std::int32_t>(top) >> bits);
     return;
   }
-  for (; i + 1 < n; ++i)
-    target[i] = (source[i] >> bits) | (source[i + 1] << (32 - bits));
+  if (n - i == 2) {
+    // extension is the sign of the top word.
+    std::uint64_t pair =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(load_pair(source + i)) >> bits);
+    if (count == n)
+      store_pair(target + i, pair);
+    else
+      target[i] = static_cast<WORD>(pair);
+    return;
+  }
   if (count == n)
     target[n - 1] = (source[n - 1] >> bits) | (extension << (32 - bits));
 }
