@@ -274,25 +274,27 @@ MORVA_BIG_INT::shift_words_right(const WORD* source, std::size_t na, std::uint64
   commit_storage(words, count);
 }
 
+// The width is set first (no shift reads it), so that the calls below are the last steps and
+// save no registers.
 void MORVA_BIG_INT::shift_left_long(const MORVA_BIG_INT& a, std::uint64_t n, int width) {
   const WORD* source = a.m_number_array_begin;
   std::size_t na = a.get_array_size();
   bool plain = na > 1 ? !top_is_redundant(source, na) : source[0] != 0;
+  m_bit_width = width;
   if (n != 0 && plain)
     shift_words_left(source, na, n);
   else
     shift_left_rare(a, n);
-  m_bit_width = width;
 }
 
 void MORVA_BIG_INT::shift_right_long(const MORVA_BIG_INT& a, std::uint64_t n, int width) {
   const WORD* source = a.m_number_array_begin;
   std::size_t na = a.get_array_size();
+  m_bit_width = width;
   if (n != 0 && (na == 1 || !top_is_redundant(source, na)))
     shift_words_right(source, na, n);
   else
     shift_right_rare(a, n);
-  m_bit_width = width;
 }
 
 std::size_t MORVA_BIG_INT::normal_count() const {
