@@ -59,12 +59,16 @@
 /// Indexes and widths that no bit pattern can have (negative selection indexes, negative
 /// operand widths of `concat`) make the selection fail instead of reading outside the words.
 ///
-/// Numbers of one or two words are handled by inline paths; sums, differences, products and
-/// shifts of numbers of up to five words by tight paths over two or three 64-bit limbs (one
-/// pair for up to four words); numbers of up to five words (a 128-bit magnitude and its sign)
-/// never touch the heap. Longer
-/// numbers go through 64-bit limb kernels (schoolbook, Karatsuba and Toom-3 multiplication,
-/// word-based long division, chunked and divide-and-conquer decimal conversion).
+/// Numbers of one or two words are handled by inline paths; sums, differences, order and
+/// shifts of numbers of up to four words run inline in the caller over one pair of 64-bit
+/// limbs, storing all five words a result may need; products and sums of numbers of up to
+/// five words take tight paths over two or three limbs; numbers of up to five words (a
+/// 128-bit magnitude and its sign) never touch the heap. Sums of longer numbers of the same
+/// word count are formed straight in the storage when it holds them, shifts of longer
+/// numbers in normal form by one word loop per direction that sizes the result exactly.
+/// Longer numbers go through 64-bit limb kernels (schoolbook, Karatsuba and Toom-3
+/// multiplication, word-based long division, chunked and divide-and-conquer decimal
+/// conversion).
 class MORVA_EXPORT MORVA_BIG_INT {
 public:
   /// The radix of text conversion.
