@@ -420,8 +420,7 @@ int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
   if (get_array_size() == other.get_array_size())
     return compare_same_count(m_number_array_begin, other.m_number_array_begin, get_array_size());
   if (is_pair() && other.is_pair())
-    return compare_limbs<2>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
-                            other.get_array_size());
+    return morva_pair_compare(pair(), other.pair());
   if (is_local_sized() && other.is_local_sized())
     return compare_limbs<3>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                             other.get_array_size());
