@@ -537,7 +537,7 @@ private:
   bool is_pair() const { return m_number_array_end - m_number_array_begin <= PAIR_WORDS; }
   // The value of a number of up to PAIR_WORDS words.
   MORVA_BIG_INT_ALWAYS_INLINE MORVA_LIMB_PAIR pair() const {
-    return morva_load_pair(m_number_array_begin, get_array_size());
+    return morva_load_stored_pair(m_number_array_begin, get_array_size());
   }
   // Stores a value of three limbs that fits five words, in normal form: all five words go to
   // the storage, which always holds them, and the end is set after.

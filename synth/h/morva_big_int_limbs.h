@@ -47,6 +47,28 @@ MORVA_BIG_INT_ALWAYS_INLINE inline MORVA_LIMB_PAIR morva_load_pair(const std::ui
   return value;
 }
 
+/// As morva_load_pair, for the n words of a storage that holds at least four: one branch,
+/// on n >= 3; the words beyond n that it reads are not used.
+MORVA_BIG_INT_ALWAYS_INLINE inline MORVA_LIMB_PAIR
+morva_load_stored_pair(const std::uint32_t* words, std::size_t n) {
+  MORVA_LIMB_PAIR value;
+  MORVA_LIMB first, second;
+  std::memcpy(&first, words, sizeof first);
+  if (n >= 3) {
+    std::memcpy(&second, words + 2, sizeof second);
+    MORVA_LIMB third =
+        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[2])));
+    value.m_low = first;
+    value.m_high = n == 3 ? third : second;
+  } else {
+    MORVA_LIMB one =
+        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[0])));
+    value.m_low = n == 1 ? one : first;
+    value.m_high = morva_limb_sign(value.m_low);
+  }
+  return value;
+}
+
 /// The number of 32-bit words of the COUNT (at least 1) two's-complement limbs (the top limb's
 /// top bit the sign) in normal form: up to the highest bit that differs from the sign, plus
 /// the sign. The count is a constant, so the loop unrolls and the limbs stay in registers.
