@@ -48,22 +48,14 @@ shift_pair_down(std::uint64_t low, std::uint64_t high, unsigned bits) {
 }
 
 // target = source << bits (0 < bits < 32) over n words, the bits shifted out of the top
-// dropped. Works from the top down, four words a step, so target may be source or lie above
-// it.
+// dropped. Works from the top down, so target may be source or lie above it. Two words a
+// step: four a step (with three loads for two stores) ran slower on long numbers.
 MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_up(WORD* target, const WORD* source,
                                                        std::size_t n, unsigned bits) {
   std::size_t i = n;
-  for (; i >= 6; i -= 4) {
-    std::uint64_t top = load_pair(source + i - 2), middle = load_pair(source + i - 4);
-    std::uint64_t bottom = load_pair(source + i - 6);
-    store_pair(target + i - 2, shift_pair_up(top, middle, bits));
-    store_pair(target + i - 4, shift_pair_up(middle, bottom, bits));
-  }
-  if (i >= 4) {
+  for (; i >= 4; i -= 2)
     store_pair(target + i - 2,
                shift_pair_up(load_pair(source + i - 2), load_pair(source + i - 4), bits));
-    i -= 2;
-  }
   // One to three words are left: the lowest pair is shifted as one 64-bit value.
   if (i == 3) {
     std::uint64_t pair = shift_pair_up(load_pair(source + 1), std::uint64_t(source[0]) << 32, bits);
@@ -78,22 +70,14 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_up(WORD* target, const WORD*
 }
 
 // target = source >> bits (0 < bits < 32) over the first `count` of n words (count is n or
-// n - 1), `extension` shifted in above the top word. Works from the bottom up, four words a
-// step, so target may be source or lie below it.
+// n - 1), `extension` shifted in above the top word. Works from the bottom up, two words a
+// step like shift_words_up, so target may be source or lie below it.
 MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_down(WORD* target, const WORD* source,
                                                          std::size_t n, std::size_t count,
                                                          unsigned bits, WORD extension) {
   std::size_t i = 0;
-  for (; i + 6 <= n; i += 4) {
-    std::uint64_t bottom = load_pair(source + i), middle = load_pair(source + i + 2);
-    std::uint64_t top = load_pair(source + i + 4);
-    store_pair(target + i, shift_pair_down(bottom, middle, bits));
-    store_pair(target + i + 2, shift_pair_down(middle, top, bits));
-  }
-  if (i + 4 <= n) {
+  for (; i + 4 <= n; i += 2)
     store_pair(target + i, shift_pair_down(load_pair(source + i), load_pair(source + i + 2), bits));
-    i += 2;
-  }
   // Up to three words are left: the lowest two as one 64-bit step, the top word (kept when
   // count is n) from the top word alone.
   if (n - i == 3) {
