@@ -417,13 +417,15 @@ inline int compare_limbs(const WORD* a, std::size_t na, const WORD* b, std::size
 } // namespace
 
 int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
-  if (get_array_size() == other.get_array_size())
-    return compare_same_count(m_number_array_begin, other.m_number_array_begin, get_array_size());
+  // Up to five words the limbs compare without branches; longer numbers of the same count
+  // from the top word down.
   if (is_pair() && other.is_pair())
     return morva_pair_compare(pair(), other.pair());
   if (is_local_sized() && other.is_local_sized())
     return compare_limbs<3>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                             other.get_array_size());
+  if (get_array_size() == other.get_array_size())
+    return compare_same_count(m_number_array_begin, other.m_number_array_begin, get_array_size());
   return compare_words(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                        other.get_array_size());
 }
