@@ -184,7 +184,15 @@ int compare_same_count(const WORD* a, const WORD* b, std::size_t n) {
   if (a_top != b_top)
     return a_top < b_top ? -1 : 1;
   std::size_t i = n - 1;
-  // Equal blocks of four words are skipped with one test; then the first differing pair.
+  // Equal blocks of eight words (on long numbers), then of four, are skipped with one test;
+  // then the first differing pair.
+  for (; i >= 24; i -= 8) {
+    const WORD* x = a + i - 8;
+    const WORD* y = b + i - 8;
+    if (((load_pair(x) ^ load_pair(y)) | (load_pair(x + 2) ^ load_pair(y + 2)) |
+         (load_pair(x + 4) ^ load_pair(y + 4)) | (load_pair(x + 6) ^ load_pair(y + 6))) != 0)
+      break;
+  }
   for (; i >= 4; i -= 4) {
     const WORD* x = a + i - 4;
     const WORD* y = b + i - 4;

@@ -229,6 +229,9 @@ TEST_F(BigIntGmpTest, SumsOfEveryWordCountIntoEveryStorage) {
         va = vb = -oracle_power_of_two(32 * n - 1);
       if (round == 4)
         vb = -va + operands.below(3);
+      // Order decided by one word of a long run of equal ones.
+      if (round >= 5 && round < 13)
+        vb = va + oracle_power_of_two(32 * operands.below(n));
       MORVA_BIG_INT a = oracle_make(va, oracle_normal_words(va), -1);
       MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
       SCOPED_TRACE("n = " + std::to_string(n) + ": a = " + oracle_describe(a) +
