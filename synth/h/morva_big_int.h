@@ -5,11 +5,13 @@
 #pragma once
 
 #include "morva_big_int_arith.h"
+#include "morva_big_int_limbs.h"
 #include "morva_export.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 /// Marks the private steps only the library's own units call: hidden from the export table,
@@ -30,6 +32,9 @@
 ///    more owns one heap array of `m_allocated_count` words, which `m_number_array_begin`
 ///    points to whenever it does not point to `m_local_array`; shrinking only moves
 ///    `m_number_array_end`, so a short number may still live in its heap array;
+///  - every storage holds at least LOCAL_WORDS words (a heap array is only ever made for more
+///    than the storage held), so the inline paths store all five words of a result of up to
+///    five words without a capacity check;
 ///  - a result that fits the storage's capacity (LOCAL_WORDS, or `m_allocated_count`) is
 ///    written into it: no heap traffic; growth beyond the capacity reallocates to the exact
 ///    new count;
@@ -54,13 +59,17 @@
 /// Indexes and widths that no bit pattern can have (negative selection indexes, negative
 /// operand widths of `concat`) make the selection fail instead of reading outside the words.
 ///
-/// Numbers of one or two words are handled by inline paths; sums, differences and shifts of
-/// numbers of up to five words by tight paths over two or three 64-bit limbs (one pair for up
-/// to four words), products of numbers of up to 18 words by fixed-shape products of their
-/// magnitudes (read in place when they are not negative); numbers of up to five words (a
-/// 128-bit magnitude and its sign) never touch the heap. Longer
-/// numbers go through 64-bit limb kernels (schoolbook, Karatsuba and Toom-3 multiplication,
-/// word-based long division, chunked and divide-and-conquer decimal conversion).
+/// Numbers of one or two words are handled by inline paths; sums, differences, order and
+/// shifts of numbers of up to four words run inline in the caller over one pair of 64-bit
+/// limbs, storing all five words a result may need; sums of numbers of up to five words take
+/// tight paths over two or three limbs; products of numbers of up to 18 words are fixed-shape
+/// products of their magnitudes (read in place when they are not negative); numbers of up to
+/// five words (a 128-bit magnitude and its sign) never touch the heap. Sums of longer numbers
+/// of the same word count are formed straight in the storage when it holds them, shifts of
+/// longer numbers in normal form by one word loop per direction that sizes the result
+/// exactly. Longer numbers go through 64-bit limb kernels (schoolbook, Karatsuba, Toom-3,
+/// Toom-4 and number-theoretic-transform multiplication, word-based long and recursive
+/// division, chunked and divide-and-conquer decimal conversion).
 class MORVA_EXPORT MORVA_BIG_INT {
 public:
   /// The radix of text conversion.
@@ -167,9 +176,11 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// Equal values.
-  bool operator==(const MORVA_BIG_INT& other) const {
+  MORVA_BIG_INT_ALWAYS_INLINE bool operator==(const MORVA_BIG_INT& other) const {
     if (is_small() && other.is_small())
       return small_value() == other.small_value();
+    if (is_pair() && other.is_pair())
+      return morva_pair_equal(pair(), other.pair());
     return compare(other) == 0;
   }
   /// Equal values.
@@ -183,9 +194,11 @@ public:
   /// Different values.
   bool operator!=(unsigned int other) const { return !(*this == other); }
   /// This value is less than `other`.
-  bool operator<(const MORVA_BIG_INT& other) const {
+  MORVA_BIG_INT_ALWAYS_INLINE bool operator<(const MORVA_BIG_INT& other) const {
     if (is_small() && other.is_small())
       return small_value() < other.small_value();
+    if (is_pair() && other.is_pair())
+      return morva_pair_less(pair(), other.pair());
     return compare(other) < 0;
   }
   /// This value is less than `other`.
@@ -239,6 +252,12 @@ public:
       m_bit_width = width;
       return;
     }
+    if (a.is_pair() && b.is_pair()) {
+      int width = add_width(a.m_bit_width, b.m_bit_width);
+      set_pair_sum<false>(a, b);
+      m_bit_width = width;
+      return;
+    }
     if (a.is_local_sized() && b.is_local_sized())
       add_pairs(a, b);
     else
@@ -252,6 +271,11 @@ public:
         set_overflowed_value(static_cast<std::uint64_t>(difference), x < 0);
       else
         set_small_value(difference);
+      m_bit_width = -1;
+      return;
+    }
+    if (a.is_pair() && b.is_pair()) {
+      set_pair_sum<true>(a, b);
       m_bit_width = -1;
       return;
     }
@@ -335,25 +359,29 @@ public:
   //----------------------------------------------------------------------------------------
 
   /// Doubles the value; the width is unchanged.
-  void shift_left() { shift_left(1u); }
+  void shift_left() { shift_left_by(*this, 1, m_bit_width); }
   /// Halves the value, rounding toward minus infinity; the width is unchanged.
-  void shift_right() { shift_right(1u); }
+  void shift_right() { shift_right_by(*this, 1, m_bit_width); }
   /// Shifts left by `n` bits; the width is unchanged.
-  void shift_left(unsigned int n) { shift_left_bits(n); }
+  void shift_left(unsigned int n) { shift_left_by(*this, n, m_bit_width); }
   /// Shifts right by `n` bits; the width is unchanged.
-  void shift_right(unsigned int n) { shift_right_bits(n); }
+  void shift_right(unsigned int n) { shift_right_by(*this, n, m_bit_width); }
   /// this = a shifted left by `n` bits, with a's width.
-  void shift_left(const MORVA_BIG_INT& a, unsigned int n);
+  void shift_left(const MORVA_BIG_INT& a, unsigned int n) { shift_left_by(a, n, a.m_bit_width); }
   /// this = a shifted right by `n` bits, with a's width.
-  void shift_right(const MORVA_BIG_INT& a, unsigned int n);
+  void shift_right(const MORVA_BIG_INT& a, unsigned int n) { shift_right_by(a, n, a.m_bit_width); }
   /// Shifts left by the count `n`, which must not be negative; the width is unchanged.
-  void shift_left(const MORVA_BIG_INT& n);
+  void shift_left(const MORVA_BIG_INT& n) { shift_left_by(*this, count_of(n), m_bit_width); }
   /// Shifts right by the count `n`, which must not be negative; the width is unchanged.
-  void shift_right(const MORVA_BIG_INT& n);
+  void shift_right(const MORVA_BIG_INT& n) { shift_right_by(*this, count_of(n), m_bit_width); }
   /// this = a shifted left by the count `n`, with a's width.
-  void shift_left(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n);
+  void shift_left(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n) {
+    shift_left_by(a, count_of(n), a.m_bit_width);
+  }
   /// this = a shifted right by the count `n`, with a's width.
-  void shift_right(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n);
+  void shift_right(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n) {
+    shift_right_by(a, count_of(n), a.m_bit_width);
+  }
 
   //----------------------------------------------------------------------------------------
   // Selection and concatenation (not brought to normal form)
@@ -456,6 +484,18 @@ private:
   std::size_t capacity() const {
     return m_number_array_begin == m_local_array ? LOCAL_WORDS : m_allocated_count;
   }
+  // Storage for a result of n words: this number's own when it holds them, else a new
+  // array; commit_storage then makes it the number's words. As result_words and
+  // commit_result, with the common case inline.
+  WORD* storage_for(std::size_t n) {
+    return n <= capacity() ? m_number_array_begin : result_words(n);
+  }
+  void commit_storage(WORD* words, std::size_t n) {
+    if (words == m_number_array_begin)
+      m_number_array_end = words + n;
+    else
+      commit_result(words, n);
+  }
   // Sets the word count to n without keeping the words and returns them. Within the capacity
   // only the end moves; beyond it the words go to an exact heap array.
   WORD* set_word_count_discarding(std::size_t n) {
@@ -503,6 +543,28 @@ private:
   int compare_wide(std::int64_t other) const;
   // The tight paths of numbers of up to four words (two limbs).
   bool is_pair() const { return m_number_array_end - m_number_array_begin <= PAIR_WORDS; }
+  // The value of a number of up to PAIR_WORDS words.
+  MORVA_BIG_INT_ALWAYS_INLINE MORVA_LIMB_PAIR pair() const {
+    return morva_load_stored_pair(m_number_array_begin, get_array_size());
+  }
+  // Stores a value of three limbs that fits five words, in normal form: all five words go to
+  // the storage, which always holds them, and the end is set after.
+  MORVA_BIG_INT_ALWAYS_INLINE void set_local_limbs(const MORVA_LIMB (&limbs)[3]) {
+    std::size_t keep = morva_local_words(limbs);
+    WORD* words = m_number_array_begin;
+    std::memcpy(words, &limbs[0], sizeof limbs[0]);
+    std::memcpy(words + 2, &limbs[1], sizeof limbs[1]);
+    words[4] = static_cast<WORD>(limbs[2]);
+    m_number_array_end = words + keep;
+  }
+  // this = a + b (a - b when SUBTRACT) for operands of up to PAIR_WORDS words; the width is
+  // left to the caller.
+  template <bool SUBTRACT>
+  MORVA_BIG_INT_ALWAYS_INLINE void set_pair_sum(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+    MORVA_LIMB sum[3];
+    morva_pair_sum<SUBTRACT>(a.pair(), b.pair(), sum);
+    set_local_limbs(sum);
+  }
   // Up to LOCAL_WORDS words: the numbers that live in the inline array when they can.
   bool is_local_sized() const {
     return m_number_array_end - m_number_array_begin <= std::ptrdiff_t(LOCAL_WORDS);
@@ -520,6 +582,11 @@ private:
   void subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   MORVA_BIG_INT_LOCAL void add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
                                            bool subtract);
+  // a and b have the same word count, more than LOCAL_WORDS, and this number's storage holds
+  // that many words: their sum is formed straight in it.
+  MORVA_BIG_INT_LOCAL bool adds_in_place(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) const;
+  template <bool SUBTRACT>
+  MORVA_BIG_INT_LOCAL void add_same_count(const WORD* x, const WORD* y, std::size_t n);
   void multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   bool divide_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   bool modulus_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
@@ -531,12 +598,61 @@ private:
   MORVA_BIG_INT_LOCAL void combine_words(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,
                                          COMBINE combine);
   MORVA_BIG_INT_LOCAL void invert_words();
-  void shift_left_bits(std::uint64_t n);
-  void shift_right_bits(std::uint64_t n);
-  MORVA_BIG_INT_LOCAL void shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n);
-  MORVA_BIG_INT_LOCAL void shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n);
-  MORVA_BIG_INT_LOCAL static std::uint64_t shift_count(const MORVA_BIG_INT& n);
-  MORVA_BIG_INT_LOCAL void commit_shift_result(WORD* words, std::size_t n);
+  // Shift counts: a one-word count inline, any other through shift_count.
+  MORVA_BIG_INT_ALWAYS_INLINE static std::uint64_t count_of(const MORVA_BIG_INT& n) {
+    if (n.get_array_size() == 1 && (n.m_number_array_begin[0] >> 31) == 0)
+      return n.m_number_array_begin[0];
+    return shift_count(n);
+  }
+  // this = a << n with the width `width`: inline when a has up to PAIR_WORDS words, 1 <= n <
+  // 64 and the result fits LOCAL_WORDS (the third limb is the sign extension of its low
+  // word), else out of line.
+  MORVA_BIG_INT_ALWAYS_INLINE void shift_left_by(const MORVA_BIG_INT& a, std::uint64_t n,
+                                                 int width) {
+    if (a.is_pair() && n - 1 < 63) {
+      MORVA_LIMB_PAIR x = a.pair();
+      unsigned bits = static_cast<unsigned>(n);
+      MORVA_LIMB limbs[3] = {x.m_low << bits, (x.m_high << bits) | (x.m_low >> (64 - bits)),
+                             (morva_limb_sign(x.m_high) << bits) | (x.m_high >> (64 - bits))};
+      if (limbs[2] == static_cast<MORVA_LIMB>(static_cast<std::int32_t>(limbs[2]))) {
+        set_local_limbs(limbs);
+        m_bit_width = width;
+        return;
+      }
+    }
+    shift_left_long(a, n, width);
+  }
+  // this = a >> n (arithmetic) with the width `width`: inline when a has up to PAIR_WORDS
+  // words (n >= 1), else out of line.
+  MORVA_BIG_INT_ALWAYS_INLINE void shift_right_by(const MORVA_BIG_INT& a, std::uint64_t n,
+                                                  int width) {
+    if (a.is_pair() && n != 0) {
+      MORVA_LIMB_PAIR x = a.pair();
+      MORVA_LIMB low, high;
+      if (n < 64) {
+        unsigned bits = static_cast<unsigned>(n);
+        low = (x.m_low >> bits) | (x.m_high << (64 - bits));
+        high = static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> bits);
+      } else {
+        unsigned bits = n < 127 ? static_cast<unsigned>(n - 64) : 63;
+        low = static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x.m_high) >> bits);
+        high = morva_limb_sign(x.m_high);
+      }
+      MORVA_LIMB limbs[3] = {low, high, morva_limb_sign(high)};
+      set_local_limbs(limbs);
+      m_bit_width = width;
+      return;
+    }
+    shift_right_long(a, n, width);
+  }
+  void shift_left_long(const MORVA_BIG_INT& a, std::uint64_t n, int width);
+  void shift_right_long(const MORVA_BIG_INT& a, std::uint64_t n, int width);
+  MORVA_BIG_INT_LOCAL void shift_left_rare(const MORVA_BIG_INT& a, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL void shift_right_rare(const MORVA_BIG_INT& a, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL void shift_words_left(const WORD* source, std::size_t na, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL void shift_words_right(const WORD* source, std::size_t na, std::uint64_t n);
+  MORVA_BIG_INT_LOCAL std::size_t normal_count() const;
+  static std::uint64_t shift_count(const MORVA_BIG_INT& n);
   MORVA_BIG_INT_LOCAL void extract_bits(const MORVA_BIG_INT& a, std::uint64_t lsb,
                                         std::uint64_t count, std::size_t word_count);
   MORVA_BIG_INT_LOCAL void read_digits(const std::string& text, RADIX radix, int width);

@@ -134,6 +134,40 @@ int compare_words(const WORD* a, std::size_t na, const WORD* b, std::size_t nb) 
   return 0;
 }
 
+// Three-way comparison of two's-complement word arrays of the same count n: the top words as
+// signed, then from the top down the first words that differ, as unsigned. The signs and the
+// sign extensions need no look of their own.
+int compare_same_count(const WORD* a, const WORD* b, std::size_t n) {
+  std::int32_t a_top = static_cast<std::int32_t>(a[n - 1]),
+               b_top = static_cast<std::int32_t>(b[n - 1]);
+  if (a_top != b_top)
+    return a_top < b_top ? -1 : 1;
+  std::size_t i = n - 1;
+  // Equal blocks of eight words (on long numbers), then of four, are skipped with one test;
+  // then the first differing pair.
+  for (; i >= 24; i -= 8) {
+    const WORD* x = a + i - 8;
+    const WORD* y = b + i - 8;
+    if (((load_pair(x) ^ load_pair(y)) | (load_pair(x + 2) ^ load_pair(y + 2)) |
+         (load_pair(x + 4) ^ load_pair(y + 4)) | (load_pair(x + 6) ^ load_pair(y + 6))) != 0)
+      break;
+  }
+  for (; i >= 4; i -= 4) {
+    const WORD* x = a + i - 4;
+    const WORD* y = b + i - 4;
+    if (((load_pair(x) ^ load_pair(y)) | (load_pair(x + 2) ^ load_pair(y + 2))) != 0)
+      break;
+  }
+  for (; i >= 2; i -= 2) {
+    std::uint64_t x = load_pair(a + i - 2), y = load_pair(b + i - 2);
+    if (x != y)
+      return x < y ? -1 : 1;
+  }
+  if (i == 1 && a[0] != b[0])
+    return a[0] < b[0] ? -1 : 1;
+  return 0;
+}
+
 } // namespace
 
 //------------------------------------------------------------------------------------------
@@ -350,12 +384,15 @@ inline int compare_limbs(const WORD* a, std::size_t na, const WORD* b, std::size
 } // namespace
 
 int MORVA_BIG_INT::compare(const MORVA_BIG_INT& other) const {
+  // Up to five words the limbs compare without branches; longer numbers of the same count
+  // from the top word down.
   if (is_pair() && other.is_pair())
-    return compare_limbs<2>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
-                            other.get_array_size());
+    return morva_pair_compare(pair(), other.pair());
   if (is_local_sized() && other.is_local_sized())
     return compare_limbs<3>(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                             other.get_array_size());
+  if (get_array_size() == other.get_array_size())
+    return compare_same_count(m_number_array_begin, other.m_number_array_begin, get_array_size());
   return compare_words(m_number_array_begin, get_array_size(), other.m_number_array_begin,
                        other.get_array_size());
 }
@@ -370,14 +407,70 @@ int MORVA_BIG_INT::compare_wide(std::int64_t other) const {
 // Addition and subtraction
 //------------------------------------------------------------------------------------------
 
+template <bool SUBTRACT>
+MORVA_BIG_INT_ALWAYS_INLINE inline void MORVA_BIG_INT::add_same_count(const WORD* x, const WORD* y,
+                                                                      std::size_t n) {
+  // Straight over the 64-bit limbs of the words, into the storage, which holds n words: the
+  // limbs below the top word (or the top pair), then the top with its sign extensions. x and
+  // y may be this number's words: each limb is read before it is written, and the top words
+  // are read before the chain.
+  WORD* r = m_number_array_begin;
+  WORD x_top = x[n - 1], y_top = y[n - 1];
+  std::size_t limbs = n / 2;
+  MORVA_LIMB carry = SUBTRACT ? morva_unaligned_sub_n(r, x, y, limbs, 0)
+                              : morva_unaligned_add_n(r, x, y, limbs, 0);
+  WORD high, top;
+  std::int64_t x_value = static_cast<std::int32_t>(x_top),
+               y_value = static_cast<std::int32_t>(y_top);
+  if (n % 2 != 0) {
+    // The top word sign-extended to 64 bits: the exact sum is the top word and the one above.
+    std::int64_t sum = SUBTRACT ? x_value - y_value - static_cast<std::int64_t>(carry)
+                                : x_value + y_value + static_cast<std::int64_t>(carry);
+    high = static_cast<WORD>(sum);
+    top = static_cast<WORD>(static_cast<std::uint64_t>(sum) >> 32);
+    r[n - 1] = high;
+  } else {
+    // The word above is the sum of the two sign extensions and the carry.
+    std::int64_t sum = SUBTRACT
+                           ? (x_value >> 31) - (y_value >> 31) - static_cast<std::int64_t>(carry)
+                           : (x_value >> 31) + (y_value >> 31) + static_cast<std::int64_t>(carry);
+    high = r[n - 1];
+    top = static_cast<WORD>(sum);
+  }
+  if (top != ((high >> 31) ? ~WORD(0) : WORD(0))) {
+    // The sum needs the word above: it is not redundant, so the result is in normal form.
+    m_number_array_end = r + n;
+    if (capacity() > n)
+      *m_number_array_end++ = top;
+    else
+      push_back(top);
+    return;
+  }
+  m_number_array_end = r + n;
+  // Normal form: look further down only when the top word is redundant.
+  if (high == ((r[n - 2] >> 31) ? ~WORD(0) : WORD(0)))
+    auto_resize();
+}
+
+bool MORVA_BIG_INT::adds_in_place(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) const {
+  std::size_t n = a.get_array_size();
+  return n == b.get_array_size() && n > LOCAL_WORDS && capacity() >= n;
+}
+
 void MORVA_BIG_INT::add_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   int width = add_width(a.m_bit_width, b.m_bit_width);
-  add_or_subtract(a, b, false);
+  if (adds_in_place(a, b))
+    add_same_count<false>(a.m_number_array_begin, b.m_number_array_begin, a.get_array_size());
+  else
+    add_or_subtract(a, b, false);
   m_bit_width = width;
 }
 
 void MORVA_BIG_INT::subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  add_or_subtract(a, b, true);
+  if (adds_in_place(a, b))
+    add_same_count<true>(a.m_number_array_begin, b.m_number_array_begin, a.get_array_size());
+  else
+    add_or_subtract(a, b, true);
   m_bit_width = -1;
 }
 

@@ -2,7 +2,6 @@
 #include "morva_big_int.h"
 
 #include "morva_big_int_kernels.h"
-#include "morva_big_int_store.h"
 
 #include "morva_internal_error.h"
 
@@ -34,78 +33,96 @@ inline void store_pair(WORD* p, std::uint64_t value) {
   std::memcpy(p, &value, sizeof value);
 }
 
+// (high << bits) | (low >> (64 - bits)) for 0 < bits < 64. Plain shifts, not the x86-64
+// double shift: with its count in a register that one is microcoded on AMD cores, and the
+// word loops ran a fifth slower with it.
+MORVA_BIG_INT_ALWAYS_INLINE inline std::uint64_t shift_pair_up(std::uint64_t high,
+                                                               std::uint64_t low, unsigned bits) {
+  return (high << bits) | (low >> (64 - bits));
+}
+
+// (low >> bits) | (high << (64 - bits)) for 0 < bits < 64, in plain shifts like shift_pair_up.
+MORVA_BIG_INT_ALWAYS_INLINE inline std::uint64_t
+shift_pair_down(std::uint64_t low, std::uint64_t high, unsigned bits) {
+  return (low >> bits) | (high << (64 - bits));
+}
+
 // target = source << bits (0 < bits < 32) over n words, the bits shifted out of the top
-// dropped. Works from the top down in pairs of words, so target may be source.
-void shift_words_up(WORD* target, const WORD* source, std::size_t n, unsigned bits) {
+// dropped. Works from the top down, so target may be source or lie above it. Two words a
+// step: four a step (with three loads for two stores) ran slower on long numbers.
+MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_up(WORD* target, const WORD* source,
+                                                       std::size_t n, unsigned bits) {
   std::size_t i = n;
   for (; i >= 4; i -= 2)
     store_pair(target + i - 2,
-               (load_pair(source + i - 2) << bits) | (load_pair(source + i - 4) >> (64 - bits)));
-  for (; i > 1; --i)
-    target[i - 1] = (source[i - 1] << bits) | (source[i - 2] >> (32 - bits));
-  target[0] = source[0] << bits;
+               shift_pair_up(load_pair(source + i - 2), load_pair(source + i - 4), bits));
+  // One to three words are left: the lowest pair is shifted as one 64-bit value.
+  if (i == 3) {
+    std::uint64_t pair = shift_pair_up(load_pair(source + 1), std::uint64_t(source[0]) << 32, bits);
+    WORD lowest = source[0] << bits;
+    store_pair(target + 1, pair);
+    target[0] = lowest;
+  } else if (i == 2) {
+    store_pair(target, load_pair(source) << bits);
+  } else {
+    target[0] = source[0] << bits;
+  }
 }
 
-// target = source >> bits (0 < bits < 32) over n words, `extension` shifted in at the top.
-// Works from the bottom up in pairs of words, so target may be source or lie below it.
-void shift_words_down(WORD* target, const WORD* source, std::size_t n, unsigned bits,
-                      WORD extension) {
+// target = source >> bits (0 < bits < 32) over the first `count` of n words (count is n or
+// n - 1), `extension` shifted in above the top word. Works from the bottom up, two words a
+// step like shift_words_up, so target may be source or lie below it.
+MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_down(WORD* target, const WORD* source,
+                                                         std::size_t n, std::size_t count,
+                                                         unsigned bits, WORD extension) {
   std::size_t i = 0;
   for (; i + 4 <= n; i += 2)
-    store_pair(target + i,
-               (load_pair(source + i) >> bits) | (load_pair(source + i + 2) << (64 - bits)));
-  for (; i + 1 < n; ++i)
-    target[i] = (source[i] >> bits) | (source[i + 1] << (32 - bits));
-  target[n - 1] = (source[n - 1] >> bits) | (extension << (32 - bits));
-}
-
-// Limbs that a function can return.
-template <std::size_t COUNT>
-struct LIMBS {
-  std::uint64_t m_limbs[COUNT];
-};
-
-// The n words of a number that fits COUNT limbs shifted left by `bits` (1 to 63): COUNT + 1
-// limbs.
-template <std::size_t COUNT>
-inline LIMBS<COUNT + 1> shifted_left(const WORD* words, std::size_t n, unsigned bits) {
-  std::uint64_t x[COUNT];
-  morva_load_limbs(words, n, x);
-  LIMBS<COUNT + 1> result;
-  result.m_limbs[0] = x[0] << bits;
-  MORVA_BIG_INT_UNROLL
-  for (std::size_t i = 1; i < COUNT; ++i)
-    result.m_limbs[i] = (x[i] << bits) | (x[i - 1] >> (64 - bits));
-  result.m_limbs[COUNT] = (morva_limb_sign(x[COUNT - 1]) << bits) | (x[COUNT - 1] >> (64 - bits));
-  return result;
-}
-
-// The n words of a number that fits COUNT limbs shifted right arithmetically by `count`:
-// whole limbs first (from 64 * COUNT bits on only the sign is left), then the bits.
-template <std::size_t COUNT>
-inline LIMBS<COUNT> shifted_right(const WORD* words, std::size_t n, std::uint64_t count) {
-  std::uint64_t x[COUNT];
-  morva_load_limbs(words, n, x);
-  MORVA_LIMB sign = morva_limb_sign(x[COUNT - 1]);
-  MORVA_BIG_INT_UNROLL
-  for (std::size_t step = 0; step < COUNT; ++step) {
-    if (count < 64)
-      break;
-    MORVA_BIG_INT_UNROLL
-    for (std::size_t i = 0; i + 1 < COUNT; ++i)
-      x[i] = x[i + 1];
-    x[COUNT - 1] = sign;
-    count -= 64;
+    store_pair(target + i, shift_pair_down(load_pair(source + i), load_pair(source + i + 2), bits));
+  // Up to three words are left: the lowest two as one 64-bit step, the top word (kept when
+  // count is n) from the top word alone.
+  if (n - i == 3) {
+    WORD top = source[i + 2];
+    store_pair(target + i, shift_pair_down(load_pair(source + i), top, bits));
+    if (count == n)
+      target[i + 2] = static_cast<WORD>(static_cast<std::int32_t>(top) >> bits);
+    return;
   }
-  unsigned bits = count < 64 ? static_cast<unsigned>(count) : 63;
-  LIMBS<COUNT> result;
-  // (y << 1) << (63 - bits) is y << (64 - bits), also for bits = 0.
-  MORVA_BIG_INT_UNROLL
-  for (std::size_t i = 0; i + 1 < COUNT; ++i)
-    result.m_limbs[i] = (x[i] >> bits) | ((x[i + 1] << 1) << (63 - bits));
-  result.m_limbs[COUNT - 1] =
-      static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x[COUNT - 1]) >> bits);
-  return result;
+  if (n - i == 2) {
+    // extension is the sign of the top word.
+    std::uint64_t pair =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(load_pair(source + i)) >> bits);
+    if (count == n)
+      store_pair(target + i, pair);
+    else
+      target[i] = static_cast<WORD>(pair);
+    return;
+  }
+  if (count == n)
+    target[n - 1] = (source[n - 1] >> bits) | (extension << (32 - bits));
+}
+
+// Zeros n words: a plain loop of stores for the few words most shifts need, for which the
+// compiler's block fill (rep stos) is slow to start; memset for more.
+MORVA_BIG_INT_ALWAYS_INLINE inline void zero_words(WORD* words, std::size_t n) {
+  if (n > 16) {
+    std::memset(words, 0, n * sizeof(WORD));
+    return;
+  }
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    store_pair(words + i, 0);
+#if defined(MORVA_BIG_INT_NATIVE)
+    // Keeps the compiler from turning the loop back into a block fill.
+    __asm__("" ::: "memory");
+#endif
+  }
+  if (i < n)
+    words[i] = 0;
+}
+
+// The top word of a number of n >= 2 words is the sign extension of the word below.
+MORVA_BIG_INT_ALWAYS_INLINE inline bool top_is_redundant(const WORD* words, std::size_t n) {
+  return words[n - 1] == ((words[n - 2] >> 31) ? ~WORD(0) : WORD(0));
 }
 
 } // namespace
@@ -170,48 +187,6 @@ void MORVA_BIG_INT::xnor(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
 // Shifts: whole words first, then the remaining bits, in one pass
 //------------------------------------------------------------------------------------------
 
-void MORVA_BIG_INT::shift_left_bits(std::uint64_t n) {
-  shift_left_from(*this, n);
-}
-
-void MORVA_BIG_INT::shift_right_bits(std::uint64_t n) {
-  shift_right_from(*this, n);
-}
-
-void MORVA_BIG_INT::shift_left(const MORVA_BIG_INT& a, unsigned int n) {
-  int width = a.m_bit_width;
-  shift_left_from(a, n);
-  m_bit_width = width;
-}
-
-void MORVA_BIG_INT::shift_right(const MORVA_BIG_INT& a, unsigned int n) {
-  int width = a.m_bit_width;
-  shift_right_from(a, n);
-  m_bit_width = width;
-}
-
-void MORVA_BIG_INT::shift_left(const MORVA_BIG_INT& n) {
-  shift_left_bits(shift_count(n));
-}
-
-void MORVA_BIG_INT::shift_right(const MORVA_BIG_INT& n) {
-  shift_right_bits(shift_count(n));
-}
-
-void MORVA_BIG_INT::shift_left(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n) {
-  std::uint64_t count = shift_count(n);
-  int width = a.m_bit_width;
-  shift_left_from(a, count);
-  m_bit_width = width;
-}
-
-void MORVA_BIG_INT::shift_right(const MORVA_BIG_INT& a, const MORVA_BIG_INT& n) {
-  std::uint64_t count = shift_count(n);
-  int width = a.m_bit_width;
-  shift_right_from(a, count);
-  m_bit_width = width;
-}
-
 std::uint64_t MORVA_BIG_INT::shift_count(const MORVA_BIG_INT& n) {
   MORVA_BIG_INT_ASSERT(n.is_positive());
   // Counts beyond 64 bits saturate: a right shift gives the sign, a left shift of a non-zero
@@ -223,40 +198,27 @@ std::uint64_t MORVA_BIG_INT::shift_count(const MORVA_BIG_INT& n) {
                              << 32;
 }
 
-void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
-  if (n == 0) {
-    copy_words(a);
-    return;
-  }
-  std::size_t na = a.get_array_size();
-  if (n < 64 && a.is_pair()) {
-    set_signed_limbs(shifted_left<2>(a.m_number_array_begin, na, static_cast<unsigned>(n)).m_limbs);
-    return;
-  }
-  if (n < 64 && a.is_local_sized()) {
-    set_signed_limbs(shifted_left<3>(a.m_number_array_begin, na, static_cast<unsigned>(n)).m_limbs);
-    return;
-  }
-  // A non-zero top word settles it without reading the rest.
-  if (a.back() == 0 && a.is_zero()) {
-    set_small_value(0);
-    return;
-  }
+// The shifts assume normal form, so that the exact word count is known before the words are
+// written; a shift by 0, zero and a number with a redundant top word take the rare paths,
+// which bring the operand to its normal word count first.
+
+MORVA_BIG_INT_ALWAYS_INLINE inline void
+MORVA_BIG_INT::shift_words_left(const WORD* source, std::size_t na, std::uint64_t n) {
   std::size_t word_shift = static_cast<std::size_t>(n / 32);
   unsigned bits = static_cast<unsigned>(n % 32);
-  const WORD* source = a.m_number_array_begin;
-  WORD extension = a.sign_word();
-  // The word above a's shifted top word is kept only when it is not its sign extension, so
-  // the storage is sized exactly before it is filled.
-  WORD shifted_top = bits == 0
-                         ? source[na - 1]
-                         : (source[na - 1] << bits) | (na > 1 ? source[na - 2] >> (32 - bits) : 0);
-  WORD above = bits == 0 ? extension : (extension << bits) | (source[na - 1] >> (32 - bits));
+  WORD top = source[na - 1];
+  WORD extension = (top >> 31) ? ~WORD(0) : WORD(0);
+  // The word above the shifted top word is kept only when it is not the sign extension of
+  // that word: then the result, like the operand, is in normal form, and the storage is sized
+  // exactly before it is filled.
+  WORD shifted_top = bits == 0 ? top : (top << bits) | (na > 1 ? source[na - 2] >> (32 - bits) : 0);
+  WORD above = bits == 0 ? extension : (extension << bits) | (top >> (32 - bits));
   bool keep_above = above != ((shifted_top >> 31) ? ~WORD(0) : WORD(0));
   std::size_t total = na + word_shift + (keep_above ? 1 : 0);
-  // When this number is a and its capacity holds the result, the words move up in place:
-  // shift_words_up and memmove work from the top down, and the zeros below come last.
-  WORD* words = result_words(total);
+  // When the source is this number's words and the storage holds the result, the words move
+  // up in place: shift_words_up and memmove work from the top down, and the zeros below come
+  // last.
+  WORD* words = storage_for(total);
   WORD* target = words + word_shift;
   if (bits == 0)
     std::memmove(target, source, na * sizeof(WORD));
@@ -264,29 +226,13 @@ void MORVA_BIG_INT::shift_left_from(const MORVA_BIG_INT& a, std::uint64_t n) {
     shift_words_up(target, source, na, bits);
   if (keep_above)
     target[na] = above;
-  std::memset(words, 0, word_shift * sizeof(WORD));
-  commit_shift_result(words, total);
+  zero_words(words, word_shift);
+  commit_storage(words, total);
 }
 
-void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
-  if (n == 0) {
-    copy_words(a);
-    return;
-  }
-  std::size_t na = a.get_array_size();
-  if (na <= 2) {
-    set_small_value(a.small_value() >> (n < 63 ? n : 63));
-    return;
-  }
-  if (a.is_pair()) {
-    set_signed_limbs(shifted_right<2>(a.m_number_array_begin, na, n).m_limbs);
-    return;
-  }
-  if (a.is_local_sized()) {
-    set_signed_limbs(shifted_right<3>(a.m_number_array_begin, na, n).m_limbs);
-    return;
-  }
-  WORD extension = a.sign_word();
+MORVA_BIG_INT_ALWAYS_INLINE inline void
+MORVA_BIG_INT::shift_words_right(const WORD* source, std::size_t na, std::uint64_t n) {
+  WORD extension = (source[na - 1] >> 31) ? ~WORD(0) : WORD(0);
   if (n / 32 >= na) {
     set_small_value(extension ? -1 : 0);
     return;
@@ -294,25 +240,71 @@ void MORVA_BIG_INT::shift_right_from(const MORVA_BIG_INT& a, std::uint64_t n) {
   std::size_t word_shift = static_cast<std::size_t>(n / 32);
   unsigned bits = static_cast<unsigned>(n % 32);
   std::size_t keep = na - word_shift;
-  const WORD* source = a.m_number_array_begin + word_shift;
+  source += word_shift;
+  // The shifted top word is dropped when it is the sign extension of the word below: the
+  // operand being in normal form, the result then is too.
+  std::size_t count = keep;
+  if (bits != 0 && keep > 1) {
+    WORD top = (source[keep - 1] >> bits) | (extension << (32 - bits));
+    WORD below = (source[keep - 2] >> bits) | (source[keep - 1] << (32 - bits));
+    count -= top == ((below >> 31) ? ~WORD(0) : WORD(0)) ? 1 : 0;
+  }
   // Each word reads only words at or above its own index, so this may be done in place.
-  WORD* words = result_words(keep);
+  WORD* words = storage_for(count);
   if (bits == 0)
     std::memmove(words, source, keep * sizeof(WORD));
   else
-    shift_words_down(words, source, keep, bits, extension);
-  commit_shift_result(words, keep);
+    shift_words_down(words, source, keep, count, bits, extension);
+  commit_storage(words, count);
 }
 
-void MORVA_BIG_INT::commit_shift_result(WORD* words, std::size_t n) {
-  // Most shifts write into the storage they had and leave the top word significant: both
-  // are checked here so that those take no further calls.
-  if (words == m_number_array_begin)
-    m_number_array_end = words + n;
+// The width is set first (no shift reads it), so that the calls below are the last steps and
+// save no registers.
+void MORVA_BIG_INT::shift_left_long(const MORVA_BIG_INT& a, std::uint64_t n, int width) {
+  const WORD* source = a.m_number_array_begin;
+  std::size_t na = a.get_array_size();
+  bool plain = na > 1 ? !top_is_redundant(source, na) : source[0] != 0;
+  m_bit_width = width;
+  if (n != 0 && plain)
+    shift_words_left(source, na, n);
   else
-    commit_result(words, n);
-  if (n > 1 && words[n - 1] == ((words[n - 2] >> 31) ? ~WORD(0) : WORD(0)))
-    auto_resize();
+    shift_left_rare(a, n);
+}
+
+void MORVA_BIG_INT::shift_right_long(const MORVA_BIG_INT& a, std::uint64_t n, int width) {
+  const WORD* source = a.m_number_array_begin;
+  std::size_t na = a.get_array_size();
+  m_bit_width = width;
+  if (n != 0 && (na == 1 || !top_is_redundant(source, na)))
+    shift_words_right(source, na, n);
+  else
+    shift_right_rare(a, n);
+}
+
+std::size_t MORVA_BIG_INT::normal_count() const {
+  std::size_t n = get_array_size();
+  while (n > 1 && top_is_redundant(m_number_array_begin, n))
+    --n;
+  return n;
+}
+
+void MORVA_BIG_INT::shift_left_rare(const MORVA_BIG_INT& a, std::uint64_t n) {
+  if (n == 0) {
+    copy_words(a);
+    return;
+  }
+  std::size_t na = a.normal_count();
+  if (na == 1 && a.m_number_array_begin[0] == 0)
+    set_small_value(0);
+  else
+    shift_words_left(a.m_number_array_begin, na, n);
+}
+
+void MORVA_BIG_INT::shift_right_rare(const MORVA_BIG_INT& a, std::uint64_t n) {
+  if (n == 0)
+    copy_words(a);
+  else
+    shift_words_right(a.m_number_array_begin, a.normal_count(), n);
 }
 
 //------------------------------------------------------------------------------------------

@@ -77,46 +77,6 @@ MORVA_LIMB addmul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t block
 MORVA_LIMB submul_1_blocks(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t blocks, MORVA_LIMB m) {
   MORVA_PRODUCT_LOOP(MORVA_SUBTRACT_PRODUCT, MORVA_FINISH_OVERFLOW_CHAIN, "r10");
 }
-
-// The add-with-carry chains of morva_unaligned_add_n and _sub_n: four limbs a step, then one;
-// dec and lea keep the carry flag between steps.
-#define MORVA_CARRY_CHAIN(op)                                                                      \
-  __asm__("mov %[n], %%rcx\n\t"                                                                    \
-          "shr $2, %%rcx\n\t"                                                                      \
-          "and $3, %[n]\n\t"                                                                       \
-          "add $-1, %[carry]\n\t"                                                                  \
-          "jrcxz 2f\n\t"                                                                           \
-          "1:\n\t"                                                                                 \
-          "mov (%[a]), %%r8\n\t" op " (%[b]), %%r8\n\t"                                            \
-          "mov %%r8, (%[r])\n\t"                                                                   \
-          "mov 8(%[a]), %%r8\n\t" op " 8(%[b]), %%r8\n\t"                                          \
-          "mov %%r8, 8(%[r])\n\t"                                                                  \
-          "mov 16(%[a]), %%r8\n\t" op " 16(%[b]), %%r8\n\t"                                        \
-          "mov %%r8, 16(%[r])\n\t"                                                                 \
-          "mov 24(%[a]), %%r8\n\t" op " 24(%[b]), %%r8\n\t"                                        \
-          "mov %%r8, 24(%[r])\n\t"                                                                 \
-          "lea 32(%[a]), %[a]\n\t"                                                                 \
-          "lea 32(%[b]), %[b]\n\t"                                                                 \
-          "lea 32(%[r]), %[r]\n\t"                                                                 \
-          "dec %%rcx\n\t"                                                                          \
-          "jnz 1b\n\t"                                                                             \
-          "2:\n\t"                                                                                 \
-          "mov %[n], %%rcx\n\t"                                                                    \
-          "jrcxz 4f\n\t"                                                                           \
-          "3:\n\t"                                                                                 \
-          "mov (%[a]), %%r8\n\t" op " (%[b]), %%r8\n\t"                                            \
-          "mov %%r8, (%[r])\n\t"                                                                   \
-          "lea 8(%[a]), %[a]\n\t"                                                                  \
-          "lea 8(%[b]), %[b]\n\t"                                                                  \
-          "lea 8(%[r]), %[r]\n\t"                                                                  \
-          "dec %%rcx\n\t"                                                                          \
-          "jnz 3b\n\t"                                                                             \
-          "4:\n\t"                                                                                 \
-          "mov $0, %k[carry]\n\t"                                                                  \
-          "setc %b[carry]\n\t"                                                                     \
-          : [carry] "+&r"(carry), [a] "+r"(a), [b] "+r"(b), [r] "+r"(r), [n] "+r"(n)               \
-          :                                                                                        \
-          : "rcx", "r8", "cc", "memory")
 #endif
 
 // Below this many limbs a square schoolbook product beats Karatsuba's bookkeeping
@@ -260,39 +220,6 @@ MORVA_LIMB morva_limbs_sub_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIM
   for (; i < n; ++i)
     borrow = morva_limb_sub_borrow(a[i], b[i], borrow, &r[i]);
   return borrow;
-}
-
-MORVA_LIMB morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n,
-                                 MORVA_LIMB carry) {
-#if defined(MORVA_LIMBS_X86_64)
-  MORVA_CARRY_CHAIN("adc");
-#else
-  for (std::size_t i = 0; i < n; ++i) {
-    MORVA_LIMB x, y;
-    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
-    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
-    carry = morva_limb_add_carry(x, y, carry, &x);
-    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
-  }
-#endif
-  return carry;
-}
-
-MORVA_LIMB morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n,
-                                 MORVA_LIMB borrow) {
-  MORVA_LIMB carry = borrow;
-#if defined(MORVA_LIMBS_X86_64)
-  MORVA_CARRY_CHAIN("sbb");
-#else
-  for (std::size_t i = 0; i < n; ++i) {
-    MORVA_LIMB x, y;
-    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
-    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
-    carry = morva_limb_sub_borrow(x, y, carry, &x);
-    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
-  }
-#endif
-  return carry;
 }
 
 MORVA_LIMB morva_limbs_add(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,

@@ -16,12 +16,11 @@
 #include "msg/msg_internal_error.h"
 
 #include "morva_big_int_arith.h"
+#include "morva_big_int_limbs.h"
 
 #if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
-
-using MORVA_LIMB = std::uint64_t;
 
 /// The full 128-bit product of two limbs: returns the low limb, stores the high one.
 inline MORVA_LIMB morva_limb_mul(MORVA_LIMB a, MORVA_LIMB b, MORVA_LIMB* high) {
@@ -73,61 +72,6 @@ inline int morva_limb_clz(MORVA_LIMB x) {
       MORVA_BIG_INT_ERROR(#condition);                                                             \
   } while (0)
 
-/// A two's-complement 128-bit value as two limbs.
-struct MORVA_LIMB_PAIR {
-  MORVA_LIMB m_low;
-  MORVA_LIMB m_high;
-};
-
-/// The arithmetic sign extension of a limb: all ones when its top bit is set, else zero.
-inline MORVA_LIMB morva_limb_sign(MORVA_LIMB x) {
-  return static_cast<MORVA_LIMB>(static_cast<std::int64_t>(x) >> 63);
-}
-
-/// The value of n (1 to 4) 32-bit words, word 0 least significant, the top
-/// word's bit 31 the sign.
-inline MORVA_LIMB_PAIR morva_load_pair(const std::uint32_t* words, std::size_t n) {
-  MORVA_LIMB_PAIR value;
-  if (n == 1) {
-    value.m_low =
-        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[0])));
-    value.m_high = morva_limb_sign(value.m_low);
-    return value;
-  }
-  std::memcpy(&value.m_low, words, sizeof value.m_low);
-  if (n == 2)
-    value.m_high = morva_limb_sign(value.m_low);
-  else if (n == 3)
-    value.m_high =
-        static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[2])));
-  else
-    std::memcpy(&value.m_high, words + 2, sizeof value.m_high);
-  return value;
-}
-
-/// The number of 32-bit words of the COUNT (at least 1) two's-complement limbs (the top limb's
-/// top bit the sign) in normal form: up to the highest bit that differs from the sign, plus
-/// the sign. Found without branches on the limbs, whose sizes are as random as the operands;
-/// the count is a constant, so the loop unrolls and the limbs stay in registers.
-template <std::size_t COUNT>
-inline std::size_t morva_normal_words(const MORVA_LIMB (&limbs)[COUNT]) {
-  constexpr std::size_t count = COUNT;
-  // The highest limb that differs from the sign, picked without branches; one count of
-  // leading zeros on it.
-  MORVA_LIMB sign = morva_limb_sign(limbs[count - 1]);
-  MORVA_LIMB top = 0;
-  std::size_t index = 0;
-  MORVA_BIG_INT_UNROLL
-  for (std::size_t k = 0; k < count; ++k) {
-    MORVA_LIMB x = limbs[k] ^ sign;
-    bool differs = x != 0;
-    top = differs ? x : top;
-    index = differs ? k : index;
-  }
-  std::size_t bits = 64 * index + 64 - static_cast<std::size_t>(morva_limb_clz(top | 1));
-  return (top != 0 ? bits : 0) / 32 + 1;
-}
-
 /// A limb array that lives on the stack when it is short and on the heap otherwise.
 class MORVA_LIMB_BUFFER {
 public:
@@ -164,14 +108,76 @@ MORVA_LIMB morva_limbs_add_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIM
 /// r = a - b over n limbs; returns the borrow. r may be a or b.
 MORVA_LIMB morva_limbs_sub_n(MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                              std::size_t n);
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+/// The add-with-carry chain of morva_unaligned_add_n and _sub_n (OP adc or sbb): four limbs a
+/// step, then the last one to three limbs unrolled; dec, lea and mov keep the carry flag
+/// between steps, jrcxz tests a count without touching it.
+#define MORVA_CARRY_STEP(op, offset)                                                               \
+  "mov " offset "(%[a]), %%r8\n\t" op " " offset "(%[b]), %%r8\n\t"                                \
+  "mov %%r8, " offset "(%[r])\n\t"
+#define MORVA_CARRY_CHAIN(op)                                                                      \
+  std::size_t blocks = n / 4;                                                                      \
+  __asm__("add $-1, %[carry]\n\t"                                                                  \
+          "jrcxz 2f\n\t"                                                                           \
+          "1:\n\t" MORVA_CARRY_STEP(op, "0") MORVA_CARRY_STEP(op, "8") MORVA_CARRY_STEP(op, "16")  \
+              MORVA_CARRY_STEP(                                                                    \
+                  op, "24") "lea 32(%[a]), %[a]\n\t"                                               \
+                            "lea 32(%[b]), %[b]\n\t"                                               \
+                            "lea 32(%[r]), %[r]\n\t"                                               \
+                            "dec %%rcx\n\t"                                                        \
+                            "jnz 1b\n\t"                                                           \
+                            "2:\n\t"                                                               \
+                            "mov %[tail], %%rcx\n\t"                                               \
+                            "jrcxz 3f\n\t" MORVA_CARRY_STEP(                                       \
+                                op, "0") "dec %%rcx\n\t"                                           \
+                                         "jz 3f\n\t" MORVA_CARRY_STEP(                             \
+                                             op, "8") "dec %%rcx\n\t"                              \
+                                                      "jz 3f\n\t" MORVA_CARRY_STEP(                \
+                                                          op, "16") "3:\n\t"                       \
+                                                                    "mov $0, %k[carry]\n\t"        \
+                                                                    "setc %b[carry]\n\t"           \
+          : [carry] "+&r"(carry), [a] "+r"(a), [b] "+r"(b), [r] "+r"(r), "+c"(blocks)              \
+          : [tail] "r"(n % 4)                                                                      \
+          : "r8", "cc", "memory")
+#endif
+
 /// r = a + b + carry over n 64-bit limbs stored at any alignment (such as pairs of 32-bit
-/// words); returns the carry out. r may be a or b.
-MORVA_LIMB morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n,
-                                 MORVA_LIMB carry);
+/// words); returns the carry out. r may be a or b. Inline, so that its caller saves no
+/// registers around a call: the sums of numbers of a few limbs spend most of their time there.
+MORVA_BIG_INT_ALWAYS_INLINE inline MORVA_LIMB
+morva_unaligned_add_n(void* r, const void* a, const void* b, std::size_t n, MORVA_LIMB carry) {
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+  MORVA_CARRY_CHAIN("adc");
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
+    carry = morva_limb_add_carry(x, y, carry, &x);
+    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
+  }
+#endif
+  return carry;
+}
+
 /// r = a - b - borrow over n 64-bit limbs stored at any alignment; returns the borrow out.
-/// r may be a or b.
-MORVA_LIMB morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n,
-                                 MORVA_LIMB borrow);
+/// r may be a or b. Inline like morva_unaligned_add_n.
+MORVA_BIG_INT_ALWAYS_INLINE inline MORVA_LIMB
+morva_unaligned_sub_n(void* r, const void* a, const void* b, std::size_t n, MORVA_LIMB borrow) {
+  MORVA_LIMB carry = borrow;
+#if defined(MORVA_BIG_INT_NATIVE) && defined(__x86_64__)
+  MORVA_CARRY_CHAIN("sbb");
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    MORVA_LIMB x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + 8 * i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + 8 * i, 8);
+    carry = morva_limb_sub_borrow(x, y, carry, &x);
+    std::memcpy(static_cast<char*>(r) + 8 * i, &x, 8);
+  }
+#endif
+  return carry;
+}
 
 /// r = a + b with na >= nb; returns the carry. r may be a.
 MORVA_LIMB morva_limbs_add(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,

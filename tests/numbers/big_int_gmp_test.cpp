@@ -225,6 +225,180 @@ TEST_F(BigIntGmpTest, ShortProductsAtTheirEdges) {
   }
 }
 
+// A result whose storage holds exactly `words` words, all of them garbage.
+MORVA_BIG_INT storage_of(std::size_t words) {
+  MORVA_BIG_INT r;
+  r.shift_left(MORVA_BIG_INT(-1), static_cast<unsigned>(32 * words - 1));
+  r.add(r, MORVA_BIG_INT(1));
+  r.set_bit_width(-1);
+  return r;
+}
+
+// A value of exactly `words` words in normal form, of either sign.
+mpz_class value_of_words(ORACLE_OPERANDS& operands, std::size_t words) {
+  for (;;) {
+    mpz_class v = operands.value(32 * words);
+    if (oracle_normal_words(v) == words)
+      return v;
+  }
+}
+
+TEST_F(BigIntGmpTest, SumsAndOrderAtTheSignBoundaries) {
+  // 0, +-1 and the values next to +-2^(32k - 1) and +-2^(32k) for k up to 5, in normal form
+  // and with a redundant word: sums that just fit or just overflow a word count, and
+  // operands whose order only the top word or only the lowest word decides.
+  std::vector<mpz_class> values = {0, 1, -1};
+  for (std::size_t k = 1; k <= 5; ++k)
+    for (std::size_t bits : {32 * k - 1, 32 * k})
+      for (int delta : {-1, 0, 1}) {
+        values.push_back(oracle_power_of_two(bits) + delta);
+        values.push_back(-oracle_power_of_two(bits) + delta);
+      }
+  for (const mpz_class& va : values)
+    for (const mpz_class& vb : values)
+      for (std::size_t extra_a : {0, 1})
+        for (std::size_t extra_b : {0, 1}) {
+          MORVA_BIG_INT a = oracle_make(va, oracle_normal_words(va) + extra_a, 9);
+          MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb) + extra_b, -1);
+          SCOPED_TRACE("a = " + oracle_describe(a) + ", b = " + oracle_describe(b));
+          MORVA_BIG_INT r;
+          r.add(a, b);
+          EXPECT_TRUE(is_normal(r, va + vb, -1));
+          r.add(a, a);
+          EXPECT_TRUE(is_normal(r, va + va, 10));
+          r.subtract(a, b);
+          EXPECT_TRUE(is_normal(r, va - vb, -1));
+          EXPECT_EQ(a == b, va == vb);
+          EXPECT_EQ(a != b, va != vb);
+          EXPECT_EQ(a < b, va < vb);
+          EXPECT_EQ(a > b, va > vb);
+          EXPECT_EQ(a <= b, va <= vb);
+          EXPECT_EQ(a >= b, va >= vb);
+          if (HasFailure())
+            return;
+        }
+}
+
+TEST_F(BigIntGmpTest, SumsOfEveryWordCountIntoEveryStorage) {
+  // Operands of 1 to 40 words (the second one sometimes a word shorter or longer) into
+  // storage of 1, n - 1, n, n + 1 and 48 words, and in place as a = a + b and a = b + a:
+  // sums formed straight in the storage, sums that need one more word than the storage holds
+  // and sums whose top words cancel.
+  ORACLE_OPERANDS operands(12);
+  for (std::size_t n = 1; n <= 40 && !HasFailure(); ++n) {
+    for (int round = 0; round < 24 && !HasFailure(); ++round) {
+      std::size_t nb = round % 3 == 0 ? n : std::max<std::size_t>(1, n - 1 + operands.below(3));
+      mpz_class va = value_of_words(operands, n), vb = value_of_words(operands, nb);
+      // The largest or smallest values of the count now and then: their sums overflow it.
+      if (round == 1)
+        va = vb = oracle_power_of_two(32 * n - 1) - 1;
+      if (round == 2)
+        va = vb = -oracle_power_of_two(32 * n - 1);
+      if (round == 4)
+        vb = -va + operands.below(3);
+      // Order decided by one word of a long run of equal ones.
+      if (round >= 5 && round < 13)
+        vb = va + oracle_power_of_two(32 * operands.below(n));
+      MORVA_BIG_INT a = oracle_make(va, oracle_normal_words(va), -1);
+      MORVA_BIG_INT b = oracle_make(vb, oracle_normal_words(vb), -1);
+      SCOPED_TRACE("n = " + std::to_string(n) + ": a = " + oracle_describe(a) +
+                   ", b = " + oracle_describe(b));
+      for (std::size_t words : {std::size_t(1), n - 1, n, n + 1, std::size_t(48)}) {
+        if (words == 0)
+          continue;
+        MORVA_BIG_INT r = storage_of(words);
+        r.add(a, b);
+        EXPECT_TRUE(is_normal(r, va + vb, -1)) << "storage of " << words << " words";
+        r = storage_of(words);
+        r.subtract(a, b);
+        EXPECT_TRUE(is_normal(r, va - vb, -1)) << "storage of " << words << " words";
+      }
+      MORVA_BIG_INT r = a;
+      r.add(r, b);
+      EXPECT_TRUE(is_normal(r, va + vb, -1));
+      r = a;
+      r.add(b, r);
+      EXPECT_TRUE(is_normal(r, va + vb, -1));
+      r = a;
+      r.subtract(r, b);
+      EXPECT_TRUE(is_normal(r, va - vb, -1));
+      r = a;
+      r.subtract(b, r);
+      EXPECT_TRUE(is_normal(r, vb - va, -1));
+      EXPECT_EQ(a < b, va < vb);
+      EXPECT_EQ(a == b, va == vb);
+      EXPECT_EQ(b < a, vb < va);
+    }
+  }
+}
+
+TEST_F(BigIntGmpTest, ShiftsOfShortNumbersAtEveryAmount) {
+  // Numbers of 1 to 17 words (in normal form, with a redundant word, zero and -1) shifted
+  // by every amount modulo 32 at several word offsets and by the edges of the limb and
+  // inline paths, in every public form, into a new number and in place.
+  ORACLE_OPERANDS operands(13);
+  std::vector<unsigned> amounts = {127, 128, 129, 159, 160, 161, 191, 192, 193, 1000};
+  for (unsigned words : {0u, 1u, 2u, 5u})
+    for (unsigned bits = 0; bits < 32; ++bits)
+      amounts.push_back(32 * words + bits);
+  for (std::size_t n = 1; n <= 17 && !HasFailure(); ++n) {
+    for (int round = 0; round < 6 && !HasFailure(); ++round) {
+      mpz_class va =
+          round == 4 ? mpz_class(0) : (round == 5 ? mpz_class(-1) : value_of_words(operands, n));
+      std::size_t words = oracle_normal_words(va) + (round >= 3 ? n : 0) % 3;
+      MORVA_BIG_INT a = oracle_make(va, words, round % 2 == 0 ? -1 : 40);
+      SCOPED_TRACE("a = " + oracle_describe(a));
+      int width = a.get_bit_width();
+      for (unsigned amount : amounts) {
+        SCOPED_TRACE("shift by " + std::to_string(amount));
+        mpz_class left = va << amount, right;
+        mpz_fdiv_q_2exp(right.get_mpz_t(), va.get_mpz_t(), amount);
+        MORVA_BIG_INT count(static_cast<int>(amount));
+        auto check = [&](const MORVA_BIG_INT& r, const mpz_class& want) {
+          if (amount == 0)
+            return has_words(r, va, a.get_array_size(), width);
+          return is_normal(r, want, width);
+        };
+        for (std::size_t storage : {std::size_t(1), std::size_t(48)}) {
+          MORVA_BIG_INT r = storage_of(storage);
+          r.shift_left(a, amount);
+          EXPECT_TRUE(check(r, left));
+          r = storage_of(storage);
+          r.shift_right(a, amount);
+          EXPECT_TRUE(check(r, right));
+        }
+        MORVA_BIG_INT r;
+        r.shift_left(a, count);
+        EXPECT_TRUE(check(r, left));
+        r.shift_right(a, count);
+        EXPECT_TRUE(check(r, right));
+        r = a;
+        r.shift_left(amount);
+        EXPECT_TRUE(check(r, left));
+        r = a;
+        r.shift_right(amount);
+        EXPECT_TRUE(check(r, right));
+        r = a;
+        r.shift_left(count);
+        EXPECT_TRUE(check(r, left));
+        r = a;
+        r.shift_right(count);
+        EXPECT_TRUE(check(r, right));
+        if (HasFailure())
+          return;
+      }
+      MORVA_BIG_INT r = a;
+      r.shift_left();
+      EXPECT_TRUE(is_normal(r, va * 2, width));
+      r = a;
+      r.shift_right();
+      mpz_class half;
+      mpz_fdiv_q_2exp(half.get_mpz_t(), va.get_mpz_t(), 1);
+      EXPECT_TRUE(is_normal(r, half, width));
+    }
+  }
+}
+
 TEST_F(BigIntGmpTest, DivisionAndModulus) {
   rounds(3, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
                const MORVA_BIG_INT& b_in, const mpz_class& vb_in) {
