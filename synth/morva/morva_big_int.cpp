@@ -980,7 +980,12 @@ bool divide_fixed(const WORD* a, std::size_t na, const WORD* b, std::size_t nb, 
   for (std::uint64_t& limb : result)
     limb = 0;
   divide_limbs(result, x, nx, y, ny, want_quotient);
-  negate_limbs_if(result, negative);
+  // A branch on the sign, which the operands give long before the divisions end: negating
+  // without one would carry each limb of the result into the next, so that the top quotient
+  // limb (known from a comparison) and the branches on the result's length would wait for
+  // the divisions.
+  if (negative)
+    negate_limbs_if(result, true);
   return true;
 }
 

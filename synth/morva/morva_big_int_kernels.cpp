@@ -381,30 +381,41 @@ MORVA_LIMB divrem_1_shifted(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, i
   return r >> shift;
 }
 
+// q (n limbs) = a / d for d with its top bit set; `divide(u1, u0, &r)` divides one two-limb
+// step by d. The top quotient limb is 0 or 1 and comes from a comparison instead of a
+// division: it is known long before a division's result would be, so that a caller's
+// branches on the quotient's length are resolved early. Returns the remainder. q may be a.
+template <typename DIVIDE>
+MORVA_LIMB divrem_1_normalized(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB d,
+                               DIVIDE divide) {
+  MORVA_LIMB top = static_cast<MORVA_LIMB>(a[n - 1] >= d);
+  MORVA_LIMB r = a[n - 1] - (d & (0 - top));
+  q[n - 1] = top;
+  for (std::size_t i = n - 1; i-- > 0;)
+    q[i] = divide(r, a[i], &r);
+  return r;
+}
+
 } // namespace
 
 MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB d) {
   int shift = morva_limb_clz(d);
   MORVA_LIMB normalized = d << shift;
   if (n < SHORT_DIVISION_LIMBS) {
-    MORVA_LIMB r = 0;
-    if (shift == 0) {
-      for (std::size_t i = n; i-- > 0;)
-        q[i] = morva_div_u128_u64(r, a[i], normalized, &r);
-      return r;
-    }
-    return divrem_1_shifted(q, a, n, shift,
-                            [normalized](MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB* remainder) {
-                              return morva_div_u128_u64(u1, u0, normalized, remainder);
-                            });
+    auto divide = [normalized](MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB* remainder) {
+      return morva_div_u128_u64(u1, u0, normalized, remainder);
+    };
+    if (shift == 0)
+      return divrem_1_normalized(q, a, n, normalized, divide);
+    return divrem_1_shifted(q, a, n, shift, divide);
   }
   MORVA_LIMB v = morva_limb_reciprocal(normalized);
+  auto divide = [normalized, v](MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB* remainder) {
+    return morva_limb_divide_preinv(u1, u0, normalized, v, remainder);
+  };
   if (shift == 0)
-    return morva_limbs_divrem_1_preinv(q, a, n, normalized, v);
-  return divrem_1_shifted(q, a, n, shift,
-                          [normalized, v](MORVA_LIMB u1, MORVA_LIMB u0, MORVA_LIMB* remainder) {
-                            return morva_limb_divide_preinv(u1, u0, normalized, v, remainder);
-                          });
+    return divrem_1_normalized(q, a, n, normalized, divide);
+  return divrem_1_shifted(q, a, n, shift, divide);
 }
 
 namespace {

@@ -720,6 +720,27 @@ TEST_F(BigIntGmpTest, ShortDivisionsOfUpToNineWords) {
     }
 }
 
+TEST_F(BigIntGmpTest, DivisionsByOneLimbAgainstTheTopLimb) {
+  // Divisors of one limb, with the top bit set (whose top quotient limb, 0 or 1, comes from
+  // a comparison) or shifted by a few bits, by dividends of 2 to 12 limbs whose top limb is
+  // below, equal to or above the divisor: random low limbs, exact multiples and multiples
+  // plus the divisor less one.
+  ORACLE_OPERANDS operands(29);
+  for (std::size_t shift : {0, 3})
+    for (std::size_t limbs = 2; limbs <= 12; ++limbs)
+      for (int delta : {-1, 0, 1}) {
+        SCOPED_TRACE(std::to_string(limbs) + " limbs by a divisor shifted by " +
+                     std::to_string(shift) + ", top limb " + std::to_string(delta));
+        mpz_class vb = top_bit_value(operands, 64 - shift);
+        mpz_class low = abs(operands.value(64 * (limbs - 1)));
+        mpz_class va = (vb + delta) * oracle_power_of_two(64 * (limbs - 1)) + low;
+        EXPECT_TRUE(divides_with_every_sign(va, vb));
+        mpz_class multiple = va - va % vb;
+        EXPECT_TRUE(divides_with_every_sign(multiple, vb));
+        EXPECT_TRUE(divides_with_every_sign(multiple + vb - 1, vb));
+      }
+}
+
 TEST_F(BigIntGmpTest, LongDivisionsAtBlockBoundaries) {
   // Divisors of 80 to 512 limbs take the recursive division. Dividends of twice the length
   // whose top half is below, equal to or above the divisor; lengths that leave a short or a
