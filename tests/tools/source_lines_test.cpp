@@ -123,7 +123,7 @@ TEST(SourceLines, OneLongLineAskedForAgainAndAgain) {
 // from the line's start, and a hundred thousand of them on a 1 MB line finish at once.
 TEST(SourceLines, Utf16ColumnsOnALongLineInAnyOrder) {
   const std::string unit = "a\xc3\xa9\xf0\x9f\x98\x80"; // a, e acute, a smiley: 7 bytes, 4 units
-  const int units_before[] = {0, 1, 2, 2, 4, 4, 4};    // units of the first n bytes of `unit`
+  const int units_before[] = {0, 1, 2, 2, 4, 4, 4};     // units of the first n bytes of `unit`
   const int repeats = 150000;
   std::string line;
   for (int i = 0; i < repeats; ++i)
@@ -138,13 +138,13 @@ TEST(SourceLines, Utf16ColumnsOnALongLineInAnyOrder) {
   lines.set_current("u.vhd", text);
   std::vector<int> columns;
   for (int i = 0; i < 50000; ++i) {
-    columns.push_back(size - 3);  // fixed, late on the line
+    columns.push_back(size - 3);   // fixed, late on the line
     columns.push_back(1 + i * 20); // forward
   }
   for (int i = 0; i < 20000; ++i)
     columns.push_back(size - i * 50); // backward
-  columns.push_back(size + 1);         // just past the end
-  columns.push_back(size + 9);         // further past: bytes
+  columns.push_back(size + 1);        // just past the end
+  columns.push_back(size + 9);        // further past: bytes
   for (int column : columns) {
     std::optional<int> got = lines.utf16_column("u.vhd", 2, column);
     ASSERT_TRUE(got);
