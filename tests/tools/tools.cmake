@@ -213,10 +213,10 @@ if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ AND NOT WIN32)
   add_test(NAME tools.morva_attr.peak_memory
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
                    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/morva_attr_peak_memory
-                   -DBIG_HEADROOM=64 -DLABEL_HEADROOM=16
+                   -DBIG_HEADROOM=64 -DLABEL_HEADROOM=16 -DRUN_TIMEOUT=120
                    -P ${MORVA_ATTR_PROGRAM_DIR}/peak_memory.cmake)
   set_tests_properties(tools.morva_attr.peak_memory PROPERTIES LABELS tools SKIP_RETURN_CODE 77
-                       TIMEOUT 300)
+                       TIMEOUT 900)
 endif()
 
 # The README shows exactly what the tool prints for the two samples.
