@@ -208,9 +208,9 @@ set_tests_properties(tools.morva_attr.sarif_valid PROPERTIES LABELS tools SKIP_R
 # of it. The headroom is 64 MiB for the 100 MB source (the source map, allocator slack) and
 # 16 MiB for the labels sources (137 KB to 10 MB; the checker's context names are bounded).
 # Each run has two minutes: a million messages on one line must not cost the line's length
-# each. Sanitizer builds reserve address space of their
-# own and are left out; so is Windows, which has no address-space limit of this kind (under
-# Wine the limit would fall on Wine itself).
+# each. Sanitizer builds reserve address space of their own and are left out; so is
+# Windows, which has no address-space limit of this kind (under Wine the limit would fall
+# on Wine itself).
 if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ AND NOT WIN32)
   add_test(NAME tools.morva_attr.peak_memory
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
