@@ -41,7 +41,6 @@ public:
   SESSION& operator=(const SESSION&) = delete;
 
   MORVA_ATTR_PROJECT& project() { return *m_project; }
-  MORVA_STRING_TABLE& table() { return *m_table; }
 
 private:
   std::unique_ptr<MORVA_STRING_TABLE> m_table;
@@ -74,7 +73,7 @@ SESSION& current_session(HARNESS& h) {
 // Registers `site` on a fresh context; walks what it exported.
 void register_site(SESSION& session, const MORVA_ATTR_SITE& site) {
   MORVA_ELAB_INFO_CORE context;
-  session.project().initialize_context(context, site, session.table());
+  session.project().initialize_context(context, site);
   auto* location = new MSG_TEXT_LOCATION_SCHEMA(site.file.c_str(), site.line, site.column);
   const bool accepted =
       site.kind == MORVA_ATTR_KIND::INSTANCE

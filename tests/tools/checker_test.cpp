@@ -4,6 +4,7 @@
 // targets, and an internal error of the library that ends only its own check.
 //------------------------------------------------------------------------------
 #include "morva_attr_checker.h"
+#include "morva_attr_project.h"
 
 #include "morva_test_support.h"
 
@@ -56,6 +57,31 @@ TEST_F(MorvaAttrChecker, InstanceAttributeTargetsTheInstance) {
   ASSERT_EQ(result.assignments.size(), 1u);
   EXPECT_EQ(result.assignments[0].target, "u_core");
   EXPECT_FALSE(result.assignments[0].source);
+}
+
+// The checker replaces the names its contexts intern once they hold NAMES_BOUND bytes;
+// the checks after each replacement answer as those before it, for names and texts seen
+// before and for new ones (here the names of three times the bound, each label checked
+// with a legal text and an illegal one).
+TEST_F(MorvaAttrChecker, ResultsStayTheSameAcrossReplacedNames) {
+  MORVA_ATTR_CHECKER checker;
+  const std::string padding(200, 'n');
+  const std::size_t count = 3 * MORVA_ATTR_PROJECT::NAMES_BOUND / padding.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = padding + std::to_string(i % (count / 2));
+    MORVA_ATTR_RESULT good =
+        checker.check(site("-name DONT_TOUCH on", MORVA_ATTR_KIND::INSTANCE, name));
+    ASSERT_TRUE(good.accepted) << i;
+    ASSERT_EQ(good.assignments.size(), 1u) << i;
+    ASSERT_EQ(good.assignments[0].target, name) << i;
+    ASSERT_EQ(good.assignments[0].value, "on") << i;
+    MORVA_ATTR_RESULT bad =
+        checker.check(site("-name MAX_FANOUT lots", MORVA_ATTR_KIND::INSTANCE, name));
+    ASSERT_TRUE(bad.assignments.empty()) << i;
+    ASSERT_EQ(bad.messages.size(), 1u) << i;
+    ASSERT_EQ(bad.messages[0].id, 271002u) << i;
+    ASSERT_NE(bad.messages[0].text.find("\"lots\""), std::string::npos) << i;
+  }
 }
 
 TEST_F(MorvaAttrChecker, FailedParseRegistersNothing) {

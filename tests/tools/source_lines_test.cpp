@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,66 @@ TEST(SourceLines, OtherFilesAreReadOnDemandWithinABound) {
   EXPECT_EQ(lines.line(small, 1), "`define A 1");
   EXPECT_FALSE(lines.line(large, 1));
   std::filesystem::remove_all(dir);
+}
+
+// A report asks for the line of every message; on a generated source a million of them
+// can stand on one line of tens of megabytes. Asking for the same line again must not look
+// for its end again: a million asks on a 4 MiB line finish at once.
+TEST(SourceLines, OneLongLineAskedForAgainAndAgain) {
+  const std::size_t length = std::size_t(4) << 20;
+  std::string text(length, 'x');
+  text += "\nsecond\n";
+  MORVA_ATTR_SOURCE_LINES lines;
+  lines.set_current("a.vhd", text);
+  for (int i = 0; i < 1000000; ++i) {
+    std::optional<std::string_view> line = lines.line("a.vhd", 1);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->size(), length);
+  }
+  EXPECT_EQ(lines.line("a.vhd", 2), "second");
+  EXPECT_EQ(lines.line("a.vhd", 1)->size(), length); // back again
+  EXPECT_FALSE(lines.line("a.vhd", 3));
+}
+
+// UTF-16 columns of the messages on one long line, asked for in the orders reports ask:
+// forward, a fixed column between forward ones (a message at the attribute's text, notes
+// at its labels), backward, and past the line's end. Each agrees with the column counted
+// from the line's start, and a hundred thousand of them on a 1 MB line finish at once.
+TEST(SourceLines, Utf16ColumnsOnALongLineInAnyOrder) {
+  const std::string unit = "a\xc3\xa9\xf0\x9f\x98\x80"; // a, e acute, a smiley: 7 bytes, 4 units
+  const int units_before[] = {0, 1, 2, 2, 4, 4, 4};     // units of the first n bytes of `unit`
+  const int repeats = 150000;
+  std::string line;
+  for (int i = 0; i < repeats; ++i)
+    line += unit;
+  const int size = static_cast<int>(line.size());
+  auto expected = [&](int column) {
+    int bytes = std::min(column - 1, size);
+    return 1 + bytes / 7 * 4 + units_before[bytes % 7] + (column - 1 - bytes);
+  };
+  MORVA_ATTR_SOURCE_LINES lines;
+  std::string text = "first\n" + line + "\nlast";
+  lines.set_current("u.vhd", text);
+  std::vector<int> columns;
+  for (int i = 0; i < 50000; ++i) {
+    columns.push_back(size - 3);   // fixed, late on the line
+    columns.push_back(1 + i * 20); // forward
+  }
+  for (int i = 0; i < 20000; ++i)
+    columns.push_back(size - i * 50); // backward
+  columns.push_back(size + 1);        // just past the end
+  columns.push_back(size + 9);        // further past: bytes
+  for (int column : columns) {
+    std::optional<int> got = lines.utf16_column("u.vhd", 2, column);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(*got, expected(column)) << column;
+  }
+  for (int column : {1, 2, 3, 5, 8, 255, 256, 257, 258, 259, 513, 1000, size, size + 1})
+    EXPECT_EQ(morva_attr_utf16_column(line, column), expected(column)) << column;
+  EXPECT_EQ(lines.utf16_column("u.vhd", 1, 4), 4);
+  EXPECT_EQ(lines.utf16_column("u.vhd", 3, 9), 9);
+  EXPECT_FALSE(lines.utf16_column("u.vhd", 4, 1));
+  EXPECT_FALSE(lines.utf16_column("other.vhd", 1, 1));
 }
 
 } // namespace

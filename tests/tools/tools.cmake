@@ -206,17 +206,19 @@ set_tests_properties(tools.morva_attr.sarif_valid PROPERTIES LABELS tools SKIP_R
 # attribute over as it finds it and sites share their text, so nothing grows with the
 # number of attributes or labels; twice the input is the source and the preprocessor's copy
 # of it. The headroom is 64 MiB for the 100 MB source (the source map, allocator slack) and
-# 16 MiB for the labels sources (137 KB). Sanitizer builds reserve address space of their
-# own and are left out; so is Windows, which has no address-space limit of this kind (under
-# Wine the limit would fall on Wine itself).
+# 16 MiB for the labels sources (137 KB to 10 MB; the checker's context names are bounded).
+# Each run has two minutes: a million messages on one line must not cost the line's length
+# each. Sanitizer builds reserve address space of their own and are left out; so is
+# Windows, which has no address-space limit of this kind (under Wine the limit would fall
+# on Wine itself).
 if(NOT MORVA_SANITIZE AND NOT MORVA_BUILD_FUZZ AND NOT WIN32)
   add_test(NAME tools.morva_attr.peak_memory
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:morva-attr>
                    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/morva_attr_peak_memory
-                   -DBIG_HEADROOM=64 -DLABEL_HEADROOM=16
+                   -DBIG_HEADROOM=64 -DLABEL_HEADROOM=16 -DRUN_TIMEOUT=120
                    -P ${MORVA_ATTR_PROGRAM_DIR}/peak_memory.cmake)
   set_tests_properties(tools.morva_attr.peak_memory PROPERTIES LABELS tools SKIP_RETURN_CODE 77
-                       TIMEOUT 300)
+                       TIMEOUT 900)
 endif()
 
 # The README shows exactly what the tool prints for the two samples.

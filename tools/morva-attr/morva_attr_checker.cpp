@@ -142,7 +142,7 @@ MORVA_ATTR_RESULT MORVA_ATTR_CHECKER::check(MORVA_ATTR_SITE&& taken) {
     INTERNAL_ERROR_AS_EXCEPTION guard;
     COLLECTOR::SCOPE collecting(*m_collector, result.messages);
     MORVA_ELAB_INFO_CORE context;
-    m_project->initialize_context(context, site, *m_string_table);
+    m_project->initialize_context(context, site);
     result.accepted = register_attribute(context, site);
     result.assignments = exported_assignments(context);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {

@@ -24,7 +24,8 @@ class MORVA_STRING_TABLE;
 /// standard error as the library shows a message nobody listens to.
 class MORVA_ATTR_CHECKER {
 public:
-  /// Starts the library with the checker's own string table.
+  /// Starts the library with the checker's own string table, which the checks leave
+  /// empty: their contexts intern in the project's names (MORVA_ATTR_PROJECT).
   MORVA_ATTR_CHECKER();
   /// Stops the library.
   ~MORVA_ATTR_CHECKER();

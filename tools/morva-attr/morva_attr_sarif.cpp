@@ -195,8 +195,8 @@ private:
   // source line can be had, else left as bytes (the same for ASCII text).
   MORVA_ATTR_PLACE in_utf16(MORVA_ATTR_PLACE place) const {
     if (place.column > 1 && m_sources)
-      if (std::optional<std::string_view> line = m_sources->line(place.file, place.line))
-        place.column = morva_attr_utf16_column(*line, place.column);
+      if (std::optional<int> column = m_sources->utf16_column(place.file, place.line, place.column))
+        place.column = *column;
     return place;
   }
 
@@ -214,17 +214,6 @@ bool unreserved(unsigned char c) {
 }
 
 } // namespace
-
-int morva_attr_utf16_column(std::string_view line, int byte_column) {
-  std::size_t end = std::min(line.size(), static_cast<std::size_t>(byte_column - 1));
-  int column = 1;
-  for (std::size_t i = 0; i < end; ++i) {
-    unsigned char c = static_cast<unsigned char>(line[i]);
-    if ((c & 0xc0) != 0x80) // a lead byte or ASCII starts a character
-      column += c >= 0xf0 && c <= 0xf4 ? 2 : 1;
-  }
-  return column + (byte_column - 1 - static_cast<int>(end)); // past the line's end: bytes
-}
 
 std::string morva_attr_sarif_uri(const std::string& path) {
   static const char* const HEX = "0123456789ABCDEF";

@@ -19,10 +19,6 @@
 std::unique_ptr<MORVA_ATTR_WRITER> morva_attr_sarif_writer(std::ostream& out,
                                                            const std::string& version);
 
-/// The UTF-16 column (SARIF's default column kind) of 1-based byte column `byte_column` of
-/// `line`; a character outside the Basic Multilingual Plane counts two, a stray byte one.
-int morva_attr_utf16_column(std::string_view line, int byte_column);
-
 /// `path` as a SARIF artifact URI: relative paths stay relative ("/" separated, bytes
 /// outside the URI's unreserved set percent-encoded), absolute ones become "file://" URIs.
 /// Only the system's separators become "/" (a '\' in a Linux name is a character of it);

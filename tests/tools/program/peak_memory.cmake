@@ -4,7 +4,8 @@
 # of it), and VHDL sources with one attribute on 16,000 labels (a short text and a 22 KB
 # one), 200,000 label attributes in one architecture with an instance statement for each
 # label, 100 attributes on one list of 1,000 labels, and one label attribute followed by
-# 200,000 signal and entity attributes; in every output format the run must end with its
+# 200,000 signal and entity attributes, and one attribute on a million distinct labels on
+# one line (legal, and with an illegal value); in every output format the run must end with its
 # normal status (1: errors found, 0: clean), not run out of memory.
 #
 # The limit of each run is the program's own address space (found here on an empty source,
@@ -14,6 +15,7 @@
 #   WORK_DIR       where the files are generated
 #   BIG_HEADROOM   headroom for the 100 MB source, in MiB
 #   LABEL_HEADROOM headroom for the labels sources, in MiB
+#   RUN_TIMEOUT    longest time one run may take, in seconds
 find_program(PRLIMIT prlimit)
 if(NOT PRLIMIT)
   message("prlimit (util-linux) is not installed: the peak-memory check is skipped")
@@ -119,6 +121,25 @@ file(WRITE ${after_label} "${vhdl_head}"
 write_blocks(${after_label} "${attributes}" 200)
 file(APPEND ${after_label} "begin\n  u1 : sub port map (x);\nend;\n")
 
+# One attribute on a million distinct labels, all on one line of 10 MB: the checker must not
+# keep the names of the labels it checked (with "-name DONT_TOUCH on", status 0), and with
+# an illegal value (status 1) a message stands for each label on that one line, whose source
+# line, caret and UTF-16 column each must cost no more for being on a long line. Labels
+# l<j>_<i>, written a thousand at a time.
+set(block "")
+foreach(i RANGE 999)
+  string(APPEND block ", l@_${i}")
+endforeach()
+function(write_million_labels file text)
+  file(WRITE ${file} "${vhdl_head}  attribute tovari_attribute of first")
+  write_blocks(${file} "${block}" 1000)
+  file(APPEND ${file} " : label is \"${text}\";\nbegin\nend;\n")
+endfunction()
+set(million_labels ${WORK_DIR}/million_labels.vhd)
+set(million_errors ${WORK_DIR}/million_label_errors.vhd)
+write_million_labels(${million_labels} "-name DONT_TOUCH on")
+write_million_labels(${million_errors} "-name MAX_FANOUT lots")
+
 # The least address space (whole MiB) in which the program reads `file` as text and ends
 # with `expected_status`, into `out`.
 function(least_address_space file expected_status out)
@@ -143,6 +164,8 @@ file(WRITE ${empty} "")
 least_address_space(${empty} 0 baseline)
 message("the program's own address space: ${baseline} MiB")
 
+# Each run gets a generous time (RUN_TIMEOUT seconds): one that takes longer is a fault of
+# its own, a cost that grows faster than the input.
 function(run_limited file largest headroom expected_status)
   file(SIZE ${largest} size)
   math(EXPR limit "${baseline} + (2 * ${size} + 1048575) / 1048576 + ${headroom}")
@@ -150,7 +173,7 @@ function(run_limited file largest headroom expected_status)
   foreach(format text json sarif)
     execute_process(COMMAND ${PRLIMIT} --as=${bytes} ${PROGRAM} --format ${format} ${file}
                     OUTPUT_FILE /dev/null ERROR_VARIABLE errors
-                    RESULT_VARIABLE status)
+                    RESULT_VARIABLE status TIMEOUT ${RUN_TIMEOUT})
     if(NOT status EQUAL expected_status)
       message(FATAL_ERROR "${file} as ${format} within ${limit} MiB: status ${status}, expected "
                           "${expected_status}: ${errors}")
@@ -164,5 +187,7 @@ run_limited(${long_labels} ${long_labels} ${LABEL_HEADROOM} 1)
 run_limited(${many_label_attributes} ${many_label_attributes} ${LABEL_HEADROOM} 0)
 run_limited(${list_attributes} ${list_attributes} ${LABEL_HEADROOM} 0)
 run_limited(${after_label} ${after_label} ${LABEL_HEADROOM} 0)
+run_limited(${million_labels} ${million_labels} ${LABEL_HEADROOM} 0)
+run_limited(${million_errors} ${million_errors} ${LABEL_HEADROOM} 1)
 run_limited(${big} ${big} ${BIG_HEADROOM} 1)
 run_limited(${included} ${big} ${BIG_HEADROOM} 1)
