@@ -213,7 +213,7 @@ TEST(VerilogReader, NameInOtherCaseIsNotedNotChecked) {
   EXPECT_NE(scan.notes[0].text.find("case sensitive"), std::string::npos);
 }
 
-// Each row: an attribute specification whose value the library cannot be given.
+// Each row: an attribute whose value the library cannot be given.
 class VerilogUncheckedValue : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(VerilogUncheckedValue, IsNoted) {

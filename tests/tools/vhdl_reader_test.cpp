@@ -1,6 +1,6 @@
 //------------------------------------------------------------------------------
 // vhdl_reader_test.cpp
-// Finding tovari_attribute specifications in VHDL: entity and label attributes, doubled
+// Finding tovari_attribute statements in VHDL: entity and label attributes, doubled
 // quotes, comments, character literals beside the attribute tick, what is only noted.
 //------------------------------------------------------------------------------
 #include "reader_test_support.h"
@@ -109,7 +109,7 @@ TEST(VhdlReader, OtherAttributesAndTheDeclarationAreSkipped) {
   EXPECT_TRUE(scan.notes.empty());
 }
 
-// Each row: an attribute specification the library cannot be given, and a word of its note.
+// Each row: an attribute statement the library cannot be given, and a word of its note.
 struct UNCHECKED_CASE {
   const char* source;
   const char* note_word;
@@ -136,10 +136,10 @@ UNCHECKED_CASE unchecked_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, VhdlUnchecked, ::testing::ValuesIn(unchecked_cases));
 
-// Each row: a value cut short before the next attribute specification, which is still read.
+// Each row: a value cut short before the next attribute statement, which is still read.
 class VhdlCutShort : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(VhdlCutShort, DoesNotHideTheNextSpecification) {
+TEST_P(VhdlCutShort, DoesNotHideTheNextStatement) {
   std::string source = std::string("attribute tovari_attribute of u1 : label is ") + GetParam() +
                        "\nattribute tovari_attribute of u2 : label is \"Y = 2\";\n";
   MORVA_ATTR_SCAN scan = read(source);
@@ -322,7 +322,7 @@ TEST(VhdlReader, UnterminatedCommentIsNoted) {
   EXPECT_EQ(scan.notes[0].text, "unterminated comment");
 }
 
-TEST(VhdlReader, SpecificationCutShortFindsNothing) {
+TEST(VhdlReader, StatementCutShortFindsNothing) {
   const char* cuts[] = {"attribute",
                         "attribute tovari_attribute",
                         "attribute tovari_attribute of",

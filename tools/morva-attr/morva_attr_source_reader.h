@@ -199,7 +199,7 @@ void morva_attr_read_verilog(const std::string& file, std::string_view source,
 /// wait for them until the unit ends, up to a few thousand; past that the reader looks ahead
 /// once (the rest of such a unit is read twice). Either way it keeps a few bytes per instance
 /// statement, whatever the number of attributes and labels. The sites of one attribute
-/// specification share their text.
+/// statement share their text.
 void morva_attr_read_vhdl(const std::string& file, std::string_view source,
                           MORVA_ATTR_SCAN_SINK& sink);
 

@@ -447,7 +447,7 @@ private:
     return token;
   }
 
-  // The attribute specifications of one instance, up to its "*)". When it names
+  // The attributes of one attribute instance, up to its "*)". When it names
   // tovari_attribute more than once, only the last one counts (as for every Verilog
   // attribute) and the repeat is noted.
   void read_attribute_instance(std::size_t open, std::vector<PENDING_ATTRIBUTE>& out) {

@@ -1,6 +1,6 @@
 //------------------------------------------------------------------------------
 // morva_attr_vhdl_reader.cpp
-// Reads the tovari_attribute texts of VHDL sources: the attribute specifications
+// Reads the tovari_attribute texts of VHDL sources: the attribute statements
 //   attribute tovari_attribute of NAME : entity is "...";
 //   attribute tovari_attribute of LABEL, ... : label is "..." & "...";
 // The lexer knows comments (also VHDL-2008 block comments), strings with doubled quotes,
@@ -546,7 +546,7 @@ bool names_all(std::string_view name) {
   return same_letters(name, "others") || same_letters(name, "all");
 }
 
-// The entity list of an attribute specification, to be read again once its text is known:
+// The entity list of an attribute statement, to be read again once its text is known:
 // a muted copy of the lexer from just before the list, and what a first reading counted.
 struct ENTITY_LIST {
   VHDL_LEXER lexer;       ///< reads the list again (copy it for each reading)
@@ -710,7 +710,7 @@ private:
     return token;
   }
 
-  // After "attribute": an attribute specification of tovari_attribute, or anything else (then the
+  // After "attribute": an attribute statement of tovari_attribute, or anything else (then the
   // token where reading stopped is returned). The entity list is only counted here and read
   // again once the text is known, so a list of any length costs no memory. The remarks found
   // in the list (broken extended identifiers) stand before its sites, so they go at once; when
@@ -789,7 +789,7 @@ private:
     return token;
   }
 
-  // The sites of the attribute specification of `list` with text `value`, ending at `end`
+  // The sites of the attribute statement of `list` with text `value`, ending at `end`
   // (its ";"). A survey only reads on.
   void attach(MORVA_ATTR_POSITION start, const TOKEN& entity_class, const ENTITY_LIST& list,
               const MORVA_ATTR_SITE& value, const TOKEN& end) {
@@ -820,7 +820,7 @@ private:
     });
   }
 
-  // The site of `value` on entity or label `name` of an attribute specification that ends
+  // The site of `value` on entity or label `name` of an attribute statement that ends
   // at source offset `end`.
   void add_name_site(bool on_entity, std::string_view name, const MORVA_ATTR_SITE& value,
                      std::size_t end) {
@@ -852,7 +852,7 @@ private:
   LAST_STATEMENTS m_statements;
   LAST_STATEMENTS* m_recording = nullptr; // where statements are noted; null: nowhere
   // The held label attributes: their index in m_scan, and the offset where their attribute
-  // specification ends.
+  // statement ends.
   std::vector<std::pair<std::size_t, std::size_t>> m_held;
   bool m_surveyed = false;   // the unit's survey was made
   bool m_survey = false;     // this reader is a survey
