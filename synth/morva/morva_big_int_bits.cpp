@@ -76,8 +76,17 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_down(WORD* target, const WOR
                                                          std::size_t n, std::size_t count,
                                                          unsigned bits, WORD extension) {
   std::size_t i = 0;
-  for (; i + 4 <= n; i += 2)
-    store_pair(target + i, shift_pair_down(load_pair(source + i), load_pair(source + i + 2), bits));
+  if (n >= 4) {
+    // The upper pair of each step is the lower pair of the next, so it stays in a register
+    // and each step loads one pair. In place this still reads each pair before the store
+    // that could overwrite it: target + i lies at or below source + i.
+    std::uint64_t low = load_pair(source);
+    for (; i + 4 <= n; i += 2) {
+      std::uint64_t high = load_pair(source + i + 2);
+      store_pair(target + i, shift_pair_down(low, high, bits));
+      low = high;
+    }
+  }
   // Up to three words are left: the lowest two as one 64-bit step, the top word (kept when
   // count is n) from the top word alone.
   if (n - i == 3) {

@@ -464,6 +464,45 @@ TEST_F(BigIntGmpTest, Comparison) {
   });
 }
 
+TEST_F(BigIntGmpTest, ShiftsOfLongNumbersAtEveryAmount) {
+  // Numbers of several hundred to thousands of words, odd and even counts, of both signs,
+  // shifted by every amount modulo 32 at word offsets that keep most of the number, half of
+  // it and only its top words, into another number and in place: the word loops of both
+  // directions over their whole length and their tails.
+  ORACLE_OPERANDS operands(29);
+  for (std::size_t n : {std::size_t(301), std::size_t(1000), std::size_t(2049)}) {
+    for (int sign = 0; sign < 2 && !HasFailure(); ++sign) {
+      mpz_class va = value_of_words(operands, n);
+      if ((va < 0) != (sign == 1))
+        va = -va - 1;
+      MORVA_BIG_INT a = oracle_make(va, oracle_normal_words(va), -1);
+      SCOPED_TRACE(std::to_string(n) + " words, " + (sign ? "negative" : "positive"));
+      for (std::size_t words :
+           {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), n / 2, n - 3}) {
+        for (unsigned bits = 0; bits < 32; ++bits) {
+          unsigned amount = static_cast<unsigned>(32 * words + bits);
+          SCOPED_TRACE("shift by " + std::to_string(amount));
+          mpz_class left = va << amount, right;
+          mpz_fdiv_q_2exp(right.get_mpz_t(), va.get_mpz_t(), amount);
+          MORVA_BIG_INT r;
+          r.shift_left(a, amount);
+          EXPECT_TRUE(is_normal(r, left, -1));
+          r.shift_right(a, amount);
+          EXPECT_TRUE(is_normal(r, right, -1));
+          r = a;
+          r.shift_left(amount);
+          EXPECT_TRUE(is_normal(r, left, -1));
+          r = a;
+          r.shift_right(amount);
+          EXPECT_TRUE(is_normal(r, right, -1));
+          if (HasFailure())
+            return;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BigIntGmpTest, Shifts) {
   rounds(5, [](ORACLE_OPERANDS& operands, const MORVA_BIG_INT& a, const mpz_class& va,
                const MORVA_BIG_INT&, const mpz_class&) {
