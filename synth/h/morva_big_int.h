@@ -63,8 +63,9 @@
 /// shifts of numbers of up to four words run inline in the caller over one pair of 64-bit
 /// limbs, storing all five words a result may need; sums of numbers of up to five words take
 /// tight paths over two or three limbs; products of numbers of up to 18 words are fixed-shape
-/// products of their magnitudes (read in place when they are not negative); numbers of up to
-/// five words (a 128-bit magnitude and its sign) never touch the heap. Sums of longer numbers
+/// products of their magnitudes (in registers for numbers of up to five words, else read in
+/// place when they are not negative); numbers of up to five words (a 128-bit magnitude and
+/// its sign) never touch the heap. Sums of longer numbers
 /// of the same word count are formed straight in the storage when it holds them, shifts of
 /// longer numbers in normal form by one word loop per direction that sizes the result
 /// exactly. Longer numbers go through 64-bit limb kernels (schoolbook, Karatsuba, Toom-3,
@@ -295,8 +296,10 @@ public:
       m_bit_width = width;
       return;
     }
-    if (a.is_short() && b.is_short())
+    if (a.is_local_sized() && b.is_local_sized())
       multiply_short(a, b);
+    else if (a.is_short() && b.is_short())
+      multiply_short_limbs(a, b);
     else
       multiply_slow(a, b);
   }
@@ -534,6 +537,8 @@ private:
                                            std::size_t keep);
   template <std::size_t NX, std::size_t NY>
   MORVA_BIG_INT_LOCAL void set_fixed_product(const void* x, const void* y, bool negative);
+  template <std::size_t COUNT, bool ANY_TOP>
+  MORVA_BIG_INT_LOCAL void set_product_limbs(std::uint64_t (&limbs)[COUNT + 1], bool negative);
   MORVA_BIG_INT_LOCAL void set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negative);
   MORVA_BIG_INT_LOCAL void set_short_product(std::uint64_t* limbs, std::size_t count,
                                              bool negative);
@@ -571,13 +576,16 @@ private:
   }
   void add_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_pairs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
-  // Products of numbers of up to SHORT_WORDS words: fixed-shape products of their magnitudes.
+  // Products of numbers of up to SHORT_WORDS words: fixed-shape products of their magnitudes;
+  // those of up to LOCAL_WORDS words in registers (multiply_short), longer ones by the limb
+  // table (multiply_short_limbs).
   bool is_short() const {
     return m_number_array_end - m_number_array_begin <= std::ptrdiff_t(SHORT_WORDS);
   }
   void multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
-  MORVA_BIG_INT_LOCAL MORVA_BIG_INT_NOINLINE void multiply_short_limbs(const MORVA_BIG_INT& a,
+  MORVA_BIG_INT_LOCAL MORVA_BIG_INT_NOINLINE void multiply_three_limbs(const MORVA_BIG_INT& a,
                                                                        const MORVA_BIG_INT& b);
+  MORVA_BIG_INT_NOINLINE void multiply_short_limbs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void add_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   void subtract_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b);
   MORVA_BIG_INT_LOCAL void add_or_subtract(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b,

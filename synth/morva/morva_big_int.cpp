@@ -686,22 +686,40 @@ MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t top_product_words(MORVA_LIMB high
 template <std::size_t NX, std::size_t NY>
 MORVA_BIG_INT_ALWAYS_INLINE inline void
 MORVA_BIG_INT::set_fixed_product(const void* x, const void* y, bool negative) {
-  constexpr std::size_t COUNT = NX + NY, TOTAL = 2 * COUNT + 1;
-  std::uint64_t limbs[COUNT + 1];
+  std::uint64_t limbs[NX + NY + 1];
   if constexpr (NX == 2 && NY == 1)
     product_2x1(limbs, x, y);
   else if constexpr (NX == 2 && NY == 2)
     product_2x2(limbs, x, y);
   else
     morva_fixed_product<NX, NY>(limbs, x, y);
+  set_product_limbs<NX + NY, false>(limbs, negative);
+}
+
+// Stores the product M of COUNT limbs, of the given sign (never negative when M is 0), in
+// normal form; limbs[COUNT] is writable. M becomes M - 1 when negative and the words are
+// stored inverted then. When not ANY_TOP, the top limb of M is one of the two highest (M is
+// at least 2^(64 (COUNT - 2))); when ANY_TOP it may be any, and the count comes from the
+// highest non-zero limb, picked without branches.
+template <std::size_t COUNT, bool ANY_TOP>
+MORVA_BIG_INT_ALWAYS_INLINE inline void
+MORVA_BIG_INT::set_product_limbs(std::uint64_t (&limbs)[COUNT + 1], bool negative) {
+  constexpr std::size_t TOTAL = 2 * COUNT + 1;
   MORVA_LIMB borrow = negative ? 1u : 0u;
   MORVA_BIG_INT_UNROLL
   for (std::size_t i = 0; i < COUNT; ++i)
     borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
-  // The top limb is one of the two highest, except for M = 2^(64 (COUNT - 2)), negative:
-  // then M - 1 is all ones in the limbs below, and its word count, 2 (COUNT - 2) + 1, is that
-  // of a zero limb at COUNT - 2 as well.
-  std::size_t n = top_product_words(limbs[COUNT - 1], limbs[COUNT - 2], COUNT - 1);
+  std::size_t n;
+  if constexpr (ANY_TOP) {
+    // M - 1 over a zero limb reads as a value that is not negative.
+    limbs[COUNT] = 0;
+    n = morva_normal_words(limbs);
+  } else {
+    // The top limb is one of the two highest, except for M = 2^(64 (COUNT - 2)), negative:
+    // then M - 1 is all ones in the limbs below, and its word count, 2 (COUNT - 2) + 1, is
+    // that of a zero limb at COUNT - 2 as well.
+    n = top_product_words(limbs[COUNT - 1], limbs[COUNT - 2], COUNT - 1);
+  }
   MORVA_LIMB mask = 0 - static_cast<MORVA_LIMB>(negative);
   MORVA_BIG_INT_UNROLL
   for (std::size_t i = 0; i < COUNT; ++i)
@@ -799,6 +817,38 @@ MORVA_BIG_INT::set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negat
   words[4] = 0;
 }
 
+namespace {
+
+// The value of a number of three to five words as three two's-complement limbs: the pair of
+// its low four words (of three, sign-extended), and above it the sign extension of the fifth
+// word or the sign of the pair. Every storage holds five words, so all five are read whatever
+// the count, and the selections between them need no branch.
+MORVA_BIG_INT_ALWAYS_INLINE inline void read_three_limbs(const WORD* words, std::size_t n,
+                                                         MORVA_LIMB (&value)[3]) {
+  MORVA_LIMB second = load_pair(words + 2);
+  MORVA_LIMB third =
+      static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[2])));
+  MORVA_LIMB fifth =
+      static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[4])));
+  value[0] = load_pair(words);
+  value[1] = n == 3 ? third : second;
+  value[2] = n == 5 ? fifth : morva_limb_sign(value[1]);
+}
+
+// Replaces the three limbs of a value of up to five words (at most 2^159 in magnitude) by
+// those of its magnitude and returns the sign. value ^ mask + 1 is -value for an all-ones mask: no
+// branch on it.
+MORVA_BIG_INT_ALWAYS_INLINE inline bool three_limb_magnitude(MORVA_LIMB (&value)[3]) {
+  MORVA_LIMB mask = morva_limb_sign(value[2]);
+  MORVA_LIMB carry = mask & 1;
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < 3; ++i)
+    carry = morva_limb_add_carry(value[i] ^ mask, 0, carry, &value[i]);
+  return mask != 0;
+}
+
+} // namespace
+
 void MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
   // Magnitudes of one limb each: one limb product.
   MORVA_LIMB x, y;
@@ -810,7 +860,47 @@ void MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& 
     m_bit_width = width;
     return;
   }
-  multiply_short_limbs(a, b);
+  // Numbers of one or two words with longer ones take the limb table.
+  if (a.get_array_size() - 3 <= 2 && b.get_array_size() - 3 <= 2)
+    multiply_three_limbs(a, b);
+  else
+    multiply_short_limbs(a, b);
+}
+
+// Numbers of three to five words: their values in three limbs each, whose magnitudes are
+// multiplied in registers by shape (2 by 2 or 3 by 3), not through the limb table.
+void MORVA_BIG_INT::multiply_three_limbs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // Both operands are read before any word is stored: this number may be either of them.
+  MORVA_LIMB x[3], y[3];
+  read_three_limbs(a.m_number_array_begin, a.get_array_size(), x);
+  read_three_limbs(b.m_number_array_begin, b.get_array_size(), y);
+  int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  if ((x[2] | y[2]) == 0) {
+    // Neither is negative and both fit 128 bits: the values are the magnitudes.
+    MORVA_LIMB limbs[5];
+    product_2x2(limbs, x, y);
+    set_product_limbs<4, true>(limbs, false);
+  } else {
+    // Values that are not negative are their magnitudes: then the negations are skipped.
+    bool negative = false;
+    if (((x[2] | y[2]) >> 63) != 0) {
+      bool a_negative = three_limb_magnitude(x), b_negative = three_limb_magnitude(y);
+      // A zero product has no sign.
+      bool nonzero = ((x[0] | x[1] | x[2]) != 0) & ((y[0] | y[1] | y[2]) != 0);
+      negative = (a_negative != b_negative) & nonzero;
+    }
+    // Magnitudes of up to two limbs each take the 2-by-2 product, any others the 3-by-3 one.
+    if ((x[2] | y[2]) == 0) {
+      MORVA_LIMB limbs[5];
+      product_2x2(limbs, x, y);
+      set_product_limbs<4, true>(limbs, negative);
+    } else {
+      MORVA_LIMB limbs[7];
+      morva_fixed_product<3, 3>(limbs, x, y);
+      set_product_limbs<6, true>(limbs, negative);
+    }
+  }
+  m_bit_width = width;
 }
 
 void MORVA_BIG_INT::multiply_short_limbs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
