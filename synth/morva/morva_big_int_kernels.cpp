@@ -183,7 +183,94 @@ void mul_unbalanced(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MO
   morva_limbs_add(r + offset + nb, r + offset + nb, rest, &carry, 1);
 }
 
+// Long limb arrays given back by MORVA_LIMB_BUFFER, kept for the thread's next ones. Memory
+// fresh from the system takes a page fault on the first touch of each page, and the C library
+// returns a freed top of its heap to the system: a long division or product, which takes and
+// frees arrays of the same few lengths over and over, would pay those faults on every call.
+// At most CACHE_LIMBS limbs are kept.
+constexpr std::size_t CACHE_LIMBS = std::size_t(1) << 21;
+
+struct LIMB_CACHE {
+  static constexpr std::size_t SLOTS = 8;
+  MORVA_LIMB* m_limbs[SLOTS] = {};
+  std::size_t m_capacity[SLOTS] = {};
+  std::size_t m_total = 0;
+  ~LIMB_CACHE();
+};
+
+// Set once the thread's cache is destroyed: arrays freed after that go straight back.
+thread_local bool t_cache_gone = false;
+thread_local LIMB_CACHE t_cache;
+
+LIMB_CACHE::~LIMB_CACHE() {
+  for (std::size_t i = 0; i < SLOTS; ++i)
+    delete[] m_limbs[i];
+  t_cache_gone = true;
+}
+
 } // namespace
+
+MORVA_LIMB_ARRAY morva_limbs_take(std::size_t count) {
+  if (!t_cache_gone) {
+    // The shortest kept array that holds count, if it is not more than twice as long.
+    LIMB_CACHE& cache = t_cache;
+    std::size_t best = LIMB_CACHE::SLOTS;
+    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i)
+      if (cache.m_limbs[i] && cache.m_capacity[i] >= count && cache.m_capacity[i] <= 2 * count &&
+          (best == LIMB_CACHE::SLOTS || cache.m_capacity[i] < cache.m_capacity[best]))
+        best = i;
+    if (best != LIMB_CACHE::SLOTS) {
+      MORVA_LIMB_ARRAY array = {cache.m_limbs[best], cache.m_capacity[best]};
+      cache.m_limbs[best] = nullptr;
+      cache.m_total -= array.m_capacity;
+      return array;
+    }
+  }
+  return {new MORVA_LIMB[count], count};
+}
+
+void morva_limbs_give_back(MORVA_LIMB_ARRAY array) {
+  MORVA_LIMB* limbs = array.m_limbs;
+  std::size_t capacity = array.m_capacity;
+  if (capacity > CACHE_LIMBS || t_cache_gone) {
+    delete[] limbs;
+    return;
+  }
+  // An empty slot, else the one with the shortest array if it is shorter than this one.
+  LIMB_CACHE& cache = t_cache;
+  std::size_t slot = 0;
+  for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i) {
+    if (!cache.m_limbs[i]) {
+      slot = i;
+      break;
+    }
+    if (cache.m_capacity[i] < cache.m_capacity[slot])
+      slot = i;
+  }
+  if (cache.m_limbs[slot]) {
+    if (cache.m_capacity[slot] >= capacity) {
+      delete[] limbs;
+      return;
+    }
+    delete[] cache.m_limbs[slot];
+    cache.m_total -= cache.m_capacity[slot];
+    cache.m_limbs[slot] = nullptr;
+  }
+  // Shortest first, until this one fits within the limit.
+  while (cache.m_total + capacity > CACHE_LIMBS) {
+    std::size_t shortest = LIMB_CACHE::SLOTS;
+    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i)
+      if (cache.m_limbs[i] &&
+          (shortest == LIMB_CACHE::SLOTS || cache.m_capacity[i] < cache.m_capacity[shortest]))
+        shortest = i;
+    delete[] cache.m_limbs[shortest];
+    cache.m_total -= cache.m_capacity[shortest];
+    cache.m_limbs[shortest] = nullptr;
+  }
+  cache.m_limbs[slot] = limbs;
+  cache.m_capacity[slot] = capacity;
+  cache.m_total += capacity;
+}
 
 int morva_limbs_compare(const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n) {
   while (n-- > 0)
@@ -661,6 +748,8 @@ void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::
     divrem_2(q, r, a, na, b);
   else if (nb < RECURSIVE_DIVISION_THRESHOLD || na - nb < RECURSIVE_DIVISION_THRESHOLD)
     divrem_schoolbook(q, r, a, na, b, nb);
+  else if (nb >= MORVA_NEWTON_DIVISION_THRESHOLD && na - nb >= MORVA_NEWTON_DIVISION_THRESHOLD)
+    morva_limbs_divrem_newton(q, r, a, na, b, nb);
   else
     divrem_recursive(q, r, a, na, b, nb);
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "msg/msg_internal_error.h"
 
@@ -72,13 +73,35 @@ inline int morva_limb_clz(MORVA_LIMB x) {
       MORVA_BIG_INT_ERROR(#condition);                                                             \
   } while (0)
 
+/// From this many limbs on, the heap arrays of MORVA_LIMB_BUFFER are kept for reuse.
+constexpr std::size_t MORVA_CACHED_LIMBS = 4096;
+
+/// A heap array and its length.
+struct MORVA_LIMB_ARRAY {
+  MORVA_LIMB* m_limbs;
+  std::size_t m_capacity;
+};
+
+/// A heap array of at least `count` (>= MORVA_CACHED_LIMBS) limbs: one this thread gave back
+/// before when one fits.
+MORVA_LIMB_ARRAY morva_limbs_take(std::size_t count);
+/// Frees an array from morva_limbs_take, or keeps it for the thread's next ones.
+void morva_limbs_give_back(MORVA_LIMB_ARRAY array);
+
 /// A limb array that lives on the stack when it is short and on the heap otherwise.
 class MORVA_LIMB_BUFFER {
 public:
   explicit MORVA_LIMB_BUFFER(std::size_t count)
-      : m_heap(count > INLINE_COUNT ? new MORVA_LIMB[count] : nullptr),
-        m_limbs(m_heap ? m_heap : m_inline) {}
-  ~MORVA_LIMB_BUFFER() { delete[] m_heap; }
+      : m_heap(count <= INLINE_COUNT        ? MORVA_LIMB_ARRAY{nullptr, 0}
+               : count < MORVA_CACHED_LIMBS ? MORVA_LIMB_ARRAY{new MORVA_LIMB[count], count}
+                                            : morva_limbs_take(count)),
+        m_limbs(m_heap.m_limbs ? m_heap.m_limbs : m_inline) {}
+  ~MORVA_LIMB_BUFFER() {
+    if (m_heap.m_capacity < MORVA_CACHED_LIMBS)
+      delete[] m_heap.m_limbs;
+    else
+      morva_limbs_give_back(m_heap);
+  }
   MORVA_LIMB_BUFFER(const MORVA_LIMB_BUFFER&) = delete;
   MORVA_LIMB_BUFFER& operator=(const MORVA_LIMB_BUFFER&) = delete;
 
@@ -87,7 +110,7 @@ public:
 
 private:
   static constexpr std::size_t INLINE_COUNT = 160;
-  MORVA_LIMB* m_heap;
+  MORVA_LIMB_ARRAY m_heap;
   MORVA_LIMB* m_limbs;
   MORVA_LIMB m_inline[INLINE_COUNT];
 };
@@ -221,6 +244,29 @@ constexpr std::size_t MORVA_NTT_THRESHOLD = 2200;
 void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
                          std::size_t nb);
 
+/// One factor of several products by number-theoretic transforms, transformed once: each
+/// product by it then transforms only the other operand and the result.
+class MORVA_NTT_FACTOR {
+public:
+  /// Transforms b (nb limbs) at the length of products of up to `count` coefficients.
+  MORVA_NTT_FACTOR(const MORVA_LIMB* b, std::size_t nb, std::size_t count);
+  ~MORVA_NTT_FACTOR();
+  MORVA_NTT_FACTOR(const MORVA_NTT_FACTOR&) = delete;
+  MORVA_NTT_FACTOR& operator=(const MORVA_NTT_FACTOR&) = delete;
+
+  /// r (na + nb limbs) = a * b, with na + nb - 1 at most the count; r does not overlap a.
+  void multiply(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na) const;
+  /// r (length() limbs) = a * b modulo 2^(64 length()) - 1, na <= length(); r does not
+  /// overlap a. The residue 0 may come out as 2^(64 length()) - 1.
+  void multiply_cyclic(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na) const;
+  /// The transform length: the count rounded up to 2^k or 3 * 2^k.
+  std::size_t length() const;
+
+private:
+  struct STATE;
+  std::unique_ptr<STATE> m_state;
+};
+
 /// r = a << shift (0 < shift < 64) over n limbs; returns the bits shifted out. r may be a.
 MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
 /// r = a >> shift (0 < shift < 64) over n limbs; r may be a.
@@ -276,3 +322,13 @@ MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t 
 /// q gets na - nb + 1 limbs, r gets nb limbs (either may be null when not wanted).
 void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
                         const MORVA_LIMB* b, std::size_t nb);
+
+/// From this many limbs of the divisor and of the quotient on, long divisions go through a
+/// reciprocal of the divisor: its blocks of half the quotient are long enough for products
+/// by transforms (measured with bench_big_int on x86-64).
+constexpr std::size_t MORVA_NEWTON_DIVISION_THRESHOLD = 2 * MORVA_NTT_THRESHOLD;
+
+/// morva_limbs_divrem by a reciprocal from Newton's iteration and Barrett's quotient blocks,
+/// for any nb >= 2 and na - nb >= 3 (used from MORVA_NEWTON_DIVISION_THRESHOLD on).
+void morva_limbs_divrem_newton(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+                               const MORVA_LIMB* b, std::size_t nb);
