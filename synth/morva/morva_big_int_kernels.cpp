@@ -630,15 +630,49 @@ void decrement_limbs(MORVA_LIMB* q, std::size_t n) {
   }
 }
 
+// The additions of b (2h limbs) that bring v (2h + 1 limbs, two's complement, at least -4b)
+// to zero or above, made in place; returns their count.
+std::size_t additions_to_non_negative(MORVA_LIMB* v, const MORVA_LIMB* b, std::size_t h) {
+  std::size_t count = 0;
+  for (; v[2 * h] >> 63; ++count)
+    v[2 * h] += morva_limbs_add_n(v, v, b, 2 * h);
+  return count;
+}
+
+// The correction of divide_3h_by_2h when its remainder is not wanted: rest - q * b_low from
+// the product of the top two limbs of q and of b_low, which is short of q * b_low by less than
+// 3 * 2^(64(2h - 2)). Both ends of that range need the same count of additions of b but for
+// a chance of about 2^-125; then q is corrected by it and true is returned, else false.
+// `scratch` holds 4h + 2 limbs.
+bool correct_from_top_limbs(MORVA_LIMB* q, const MORVA_LIMB* rest, const MORVA_LIMB* b,
+                            std::size_t h, MORVA_LIMB* scratch) {
+  MORVA_LIMB top[4];
+  morva_limbs_mul(top, q + h - 2, 2, b + h - 2, 2);
+  MORVA_LIMB* high = scratch;
+  MORVA_LIMB* low = scratch + 2 * h + 1;
+  std::memcpy(high, rest, (2 * h + 1) * sizeof(MORVA_LIMB));
+  morva_limbs_sub(high + 2 * h - 4, high + 2 * h - 4, 5, top, 4);
+  std::memcpy(low, high, (2 * h + 1) * sizeof(MORVA_LIMB));
+  MORVA_LIMB three = 3;
+  morva_limbs_sub(low + 2 * h - 2, low + 2 * h - 2, 3, &three, 1);
+  std::size_t count = additions_to_non_negative(high, b, h);
+  if (additions_to_non_negative(low, b, h) != count)
+    return false;
+  for (; count > 0; --count)
+    decrement_limbs(q, h);
+  return true;
+}
+
 // The 3h-by-2h step of Burnikel and Ziegler: a (3h limbs) by b (2h limbs, top bit set) with
-// a < b * 2^(64h); q gets h limbs, r gets 2h limbs. The top 2h limbs of a are divided by the
-// top h of b, which gives a quotient at most two too large; the low half of b corrects it.
+// a < b * 2^(64h); q gets h limbs, r gets 2h limbs (or is null when not wanted). The top 2h
+// limbs of a are divided by the top h of b, which gives a quotient at most two too large; the
+// low half of b corrects it.
 void divide_3h_by_2h(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                      std::size_t h) {
   const MORVA_LIMB* b_low = b;
   const MORVA_LIMB* b_high = b + h;
   // rest = (the partial remainder) * 2^(64h) + a's low h limbs, 2h + 1 limbs.
-  MORVA_LIMB_BUFFER buffer(2 * h + 1 + 2 * h);
+  MORVA_LIMB_BUFFER buffer(2 * h + 1 + 4 * h + 2);
   MORVA_LIMB* rest = buffer.get();
   MORVA_LIMB* product = rest + 2 * h + 1;
   std::memcpy(rest, a, h * sizeof(MORVA_LIMB));
@@ -652,16 +686,20 @@ void divide_3h_by_2h(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MO
       q[i] = ~MORVA_LIMB(0);
     rest[2 * h] = morva_limbs_add_n(rest + h, a + h, b_high, h);
   }
+  if (!r && correct_from_top_limbs(q, rest, b, h, product))
+    return;
   morva_limbs_mul(product, q, h, b_low, h);
   bool negative = morva_limbs_sub(rest, rest, 2 * h + 1, product, 2 * h) != 0;
   while (negative) {
     decrement_limbs(q, h);
     negative = morva_limbs_add(rest, rest, 2 * h + 1, b, 2 * h) == 0;
   }
-  std::memcpy(r, rest, 2 * h * sizeof(MORVA_LIMB));
+  if (r)
+    std::memcpy(r, rest, 2 * h * sizeof(MORVA_LIMB));
 }
 
-// a (2n limbs) by b (n limbs, top bit set) with a < b * 2^(64n): q gets n limbs, r n limbs.
+// a (2n limbs) by b (n limbs, top bit set) with a < b * 2^(64n): q gets n limbs, r n limbs
+// (or is null when not wanted).
 void divide_2n_by_n(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                     std::size_t n) {
   if (n % 2 != 0 || n < RECURSIVE_DIVISION_THRESHOLD) {
@@ -731,7 +769,8 @@ void divrem_recursive(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::si
   for (std::size_t i = next; i-- > 0;) {
     std::memcpy(step.get(), dividend + i * m, m * sizeof(MORVA_LIMB));
     std::memcpy(step.get() + m, remainder, m * sizeof(MORVA_LIMB));
-    divide_2n_by_n(quotient + i * m, remainder, step.get(), divisor, m);
+    // The last block's remainder is the result's: without it the last step is cheaper.
+    divide_2n_by_n(quotient + i * m, i == 0 && !r ? nullptr : remainder, step.get(), divisor, m);
   }
   // The quotient fits na - nb + 1 limbs; the blocks hold it zero-extended.
   if (q)
