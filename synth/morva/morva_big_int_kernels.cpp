@@ -183,93 +183,109 @@ void mul_unbalanced(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MO
   morva_limbs_add(r + offset + nb, r + offset + nb, rest, &carry, 1);
 }
 
-// Long limb arrays given back by MORVA_LIMB_BUFFER, kept for the thread's next ones. Memory
+// Long limb arrays given back by MORVA_LIMB_CACHED_BUFFER, kept for the thread's next ones. Memory
 // fresh from the system takes a page fault on the first touch of each page, and the C library
 // returns a freed top of its heap to the system: a long division or product, which takes and
 // frees arrays of the same few lengths over and over, would pay those faults on every call.
-// At most CACHE_LIMBS limbs are kept.
+// Arrays of CACHED_LIMBS and more are kept, at most CACHE_LIMBS limbs in all. Each array has
+// a header of two limbs (keeping the alignment of the allocation) that holds its length.
+constexpr std::size_t CACHED_LIMBS = 4096;
 constexpr std::size_t CACHE_LIMBS = std::size_t(1) << 21;
+constexpr std::size_t HEADER_LIMBS = 2;
 
 struct LIMB_CACHE {
   static constexpr std::size_t SLOTS = 8;
   MORVA_LIMB* m_limbs[SLOTS] = {};
-  std::size_t m_capacity[SLOTS] = {};
   std::size_t m_total = 0;
   ~LIMB_CACHE();
 };
 
-// Set once the thread's cache is destroyed: arrays freed after that go straight back.
+// Set once the thread's cache is destroyed: arrays given back after that are freed.
 thread_local bool t_cache_gone = false;
 thread_local LIMB_CACHE t_cache;
 
+std::size_t capacity_of(const MORVA_LIMB* limbs) {
+  return static_cast<std::size_t>(limbs[-static_cast<std::ptrdiff_t>(HEADER_LIMBS)]);
+}
+
+void free_array(MORVA_LIMB* limbs) {
+  delete[](limbs - HEADER_LIMBS);
+}
+
+// Takes the array out of the slot.
+MORVA_LIMB* take_slot(LIMB_CACHE& cache, std::size_t slot) {
+  MORVA_LIMB* limbs = cache.m_limbs[slot];
+  cache.m_limbs[slot] = nullptr;
+  cache.m_total -= capacity_of(limbs);
+  return limbs;
+}
+
+// The slot of the shortest kept array (SLOTS when none is kept).
+std::size_t shortest_slot(const LIMB_CACHE& cache) {
+  std::size_t shortest = LIMB_CACHE::SLOTS;
+  for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i)
+    if (cache.m_limbs[i] && (shortest == LIMB_CACHE::SLOTS ||
+                             capacity_of(cache.m_limbs[i]) < capacity_of(cache.m_limbs[shortest])))
+      shortest = i;
+  return shortest;
+}
+
 LIMB_CACHE::~LIMB_CACHE() {
   for (std::size_t i = 0; i < SLOTS; ++i)
-    delete[] m_limbs[i];
+    if (m_limbs[i])
+      free_array(m_limbs[i]);
   t_cache_gone = true;
 }
 
 } // namespace
 
-MORVA_LIMB_ARRAY morva_limbs_take(std::size_t count) {
-  if (!t_cache_gone) {
+MORVA_LIMB* morva_limbs_take(std::size_t count) {
+  if (count >= CACHED_LIMBS && !t_cache_gone) {
     // The shortest kept array that holds count, if it is not more than twice as long.
     LIMB_CACHE& cache = t_cache;
     std::size_t best = LIMB_CACHE::SLOTS;
-    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i)
-      if (cache.m_limbs[i] && cache.m_capacity[i] >= count && cache.m_capacity[i] <= 2 * count &&
-          (best == LIMB_CACHE::SLOTS || cache.m_capacity[i] < cache.m_capacity[best]))
+    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i) {
+      if (!cache.m_limbs[i])
+        continue;
+      std::size_t capacity = capacity_of(cache.m_limbs[i]);
+      if (capacity >= count && capacity <= 2 * count &&
+          (best == LIMB_CACHE::SLOTS || capacity < capacity_of(cache.m_limbs[best])))
         best = i;
-    if (best != LIMB_CACHE::SLOTS) {
-      MORVA_LIMB_ARRAY array = {cache.m_limbs[best], cache.m_capacity[best]};
-      cache.m_limbs[best] = nullptr;
-      cache.m_total -= array.m_capacity;
-      return array;
     }
+    if (best != LIMB_CACHE::SLOTS)
+      return take_slot(cache, best);
   }
-  return {new MORVA_LIMB[count], count};
+  MORVA_LIMB* block = new MORVA_LIMB[count + HEADER_LIMBS];
+  block[0] = count;
+  return block + HEADER_LIMBS;
 }
 
-void morva_limbs_give_back(MORVA_LIMB_ARRAY array) {
-  MORVA_LIMB* limbs = array.m_limbs;
-  std::size_t capacity = array.m_capacity;
-  if (capacity > CACHE_LIMBS || t_cache_gone) {
-    delete[] limbs;
+void morva_limbs_give_back(MORVA_LIMB* limbs) {
+  std::size_t capacity = capacity_of(limbs);
+  if (capacity < CACHED_LIMBS || capacity > CACHE_LIMBS || t_cache_gone) {
+    free_array(limbs);
     return;
   }
-  // An empty slot, else the one with the shortest array if it is shorter than this one.
+  // Room for it: the shortest arrays go first while the slots are full or the total is over
+  // the limit, as long as they are shorter than this one.
   LIMB_CACHE& cache = t_cache;
-  std::size_t slot = 0;
-  for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i) {
-    if (!cache.m_limbs[i]) {
-      slot = i;
-      break;
-    }
-    if (cache.m_capacity[i] < cache.m_capacity[slot])
-      slot = i;
-  }
-  if (cache.m_limbs[slot]) {
-    if (cache.m_capacity[slot] >= capacity) {
-      delete[] limbs;
+  for (;;) {
+    std::size_t empty = LIMB_CACHE::SLOTS;
+    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS && empty == LIMB_CACHE::SLOTS; ++i)
+      if (!cache.m_limbs[i])
+        empty = i;
+    if (empty != LIMB_CACHE::SLOTS && cache.m_total + capacity <= CACHE_LIMBS) {
+      cache.m_limbs[empty] = limbs;
+      cache.m_total += capacity;
       return;
     }
-    delete[] cache.m_limbs[slot];
-    cache.m_total -= cache.m_capacity[slot];
-    cache.m_limbs[slot] = nullptr;
+    std::size_t shortest = shortest_slot(cache);
+    if (shortest == LIMB_CACHE::SLOTS || capacity_of(cache.m_limbs[shortest]) >= capacity) {
+      free_array(limbs);
+      return;
+    }
+    free_array(take_slot(cache, shortest));
   }
-  // Shortest first, until this one fits within the limit.
-  while (cache.m_total + capacity > CACHE_LIMBS) {
-    std::size_t shortest = LIMB_CACHE::SLOTS;
-    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i)
-      if (cache.m_limbs[i] &&
-          (shortest == LIMB_CACHE::SLOTS || cache.m_capacity[i] < cache.m_capacity[shortest]))
-        shortest = i;
-    delete[] cache.m_limbs[shortest];
-    cache.m_total -= cache.m_capacity[shortest];
-    cache.m_limbs[shortest] = nullptr;
-  }
-  cache.m_limbs[slot] = limbs;
-  cache.m_capacity[slot] = capacity;
-  cache.m_total += capacity;
 }
 
 int morva_limbs_compare(const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n) {

@@ -73,35 +73,13 @@ inline int morva_limb_clz(MORVA_LIMB x) {
       MORVA_BIG_INT_ERROR(#condition);                                                             \
   } while (0)
 
-/// From this many limbs on, the heap arrays of MORVA_LIMB_BUFFER are kept for reuse.
-constexpr std::size_t MORVA_CACHED_LIMBS = 4096;
-
-/// A heap array and its length.
-struct MORVA_LIMB_ARRAY {
-  MORVA_LIMB* m_limbs;
-  std::size_t m_capacity;
-};
-
-/// A heap array of at least `count` (>= MORVA_CACHED_LIMBS) limbs: one this thread gave back
-/// before when one fits.
-MORVA_LIMB_ARRAY morva_limbs_take(std::size_t count);
-/// Frees an array from morva_limbs_take, or keeps it for the thread's next ones.
-void morva_limbs_give_back(MORVA_LIMB_ARRAY array);
-
 /// A limb array that lives on the stack when it is short and on the heap otherwise.
 class MORVA_LIMB_BUFFER {
 public:
   explicit MORVA_LIMB_BUFFER(std::size_t count)
-      : m_heap(count <= INLINE_COUNT        ? MORVA_LIMB_ARRAY{nullptr, 0}
-               : count < MORVA_CACHED_LIMBS ? MORVA_LIMB_ARRAY{new MORVA_LIMB[count], count}
-                                            : morva_limbs_take(count)),
-        m_limbs(m_heap.m_limbs ? m_heap.m_limbs : m_inline) {}
-  ~MORVA_LIMB_BUFFER() {
-    if (m_heap.m_capacity < MORVA_CACHED_LIMBS)
-      delete[] m_heap.m_limbs;
-    else
-      morva_limbs_give_back(m_heap);
-  }
+      : m_heap(count > INLINE_COUNT ? new MORVA_LIMB[count] : nullptr),
+        m_limbs(m_heap ? m_heap : m_inline) {}
+  ~MORVA_LIMB_BUFFER() { delete[] m_heap; }
   MORVA_LIMB_BUFFER(const MORVA_LIMB_BUFFER&) = delete;
   MORVA_LIMB_BUFFER& operator=(const MORVA_LIMB_BUFFER&) = delete;
 
@@ -110,9 +88,31 @@ public:
 
 private:
   static constexpr std::size_t INLINE_COUNT = 160;
-  MORVA_LIMB_ARRAY m_heap;
+  MORVA_LIMB* m_heap;
   MORVA_LIMB* m_limbs;
   MORVA_LIMB m_inline[INLINE_COUNT];
+};
+
+/// A heap array of `count` limbs; a long one may be one this thread gave back before.
+MORVA_LIMB* morva_limbs_take(std::size_t count);
+/// Frees an array from morva_limbs_take, or keeps a long one for the thread's next ones.
+void morva_limbs_give_back(MORVA_LIMB* limbs);
+
+/// A limb array on the heap for the long products and divisions, which take and free arrays
+/// of the same few lengths over and over: a long one reuses an array this thread gave back.
+class MORVA_LIMB_CACHED_BUFFER {
+public:
+  explicit MORVA_LIMB_CACHED_BUFFER(std::size_t count) : m_limbs(morva_limbs_take(count)) {}
+  ~MORVA_LIMB_CACHED_BUFFER() { morva_limbs_give_back(m_limbs); }
+  MORVA_LIMB_CACHED_BUFFER(const MORVA_LIMB_CACHED_BUFFER&) = delete;
+  MORVA_LIMB_CACHED_BUFFER& operator=(const MORVA_LIMB_CACHED_BUFFER&) = delete;
+
+  MORVA_LIMB* get() { return m_limbs; }
+  const MORVA_LIMB* get() const { return m_limbs; }
+  MORVA_LIMB& operator[](std::size_t i) { return m_limbs[i]; }
+
+private:
+  MORVA_LIMB* m_limbs;
 };
 
 /// The count without the zero limbs on top (0 for an all-zero array).

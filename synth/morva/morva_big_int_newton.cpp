@@ -35,7 +35,7 @@ void decrement(MORVA_LIMB* x, std::size_t n) {
 // x (n + 1 limbs) = floor((2^(128n) - 1) / a) for a of n limbs with its top bit set: the
 // quotient is below 2^(64(n + 1)), its top limb is 1.
 void reciprocal_by_division(MORVA_LIMB* x, const MORVA_LIMB* a, std::size_t n) {
-  MORVA_LIMB_BUFFER ones(2 * n);
+  MORVA_LIMB_CACHED_BUFFER ones(2 * n);
   for (std::size_t i = 0; i < 2 * n; ++i)
     ones[i] = ~MORVA_LIMB(0);
   morva_limbs_divrem(x, nullptr, ones.get(), 2 * n, a, n);
@@ -51,7 +51,7 @@ void approximate_reciprocal(MORVA_LIMB* x, const MORVA_LIMB* a, std::size_t n) {
     return;
   }
   std::size_t l = (n - 1) / 2, h = n - l;
-  MORVA_LIMB_BUFFER buffer((h + 1) + (n + h + 1) + 2 * (h + 1));
+  MORVA_LIMB_CACHED_BUFFER buffer((h + 1) + (n + h + 1) + 2 * (h + 1));
   MORVA_LIMB* xh = buffer.get();
   MORVA_LIMB* t = xh + h + 1;
   MORVA_LIMB* u = t + n + h + 1;
@@ -192,7 +192,7 @@ void divide_normalized(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* d, std::s
     blocks = 2;
   std::size_t k = (nq + blocks - 1) / blocks;
   blocks = (nq + k - 1) / k;
-  MORVA_LIMB_BUFFER buffer((k + 1) + (n + k + 1) + (3 * k + 4 * n + 4));
+  MORVA_LIMB_CACHED_BUFFER buffer((k + 1) + (n + k + 1) + (3 * k + 4 * n + 4));
   MORVA_LIMB* x = buffer.get();
   MORVA_LIMB* w = x + k + 1;
   MORVA_LIMB* scratch = w + n + k + 1;
@@ -226,7 +226,7 @@ void divide_normalized(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* d, std::s
 void morva_limbs_divrem_newton(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
                                const MORVA_LIMB* b, std::size_t nb) {
   int shift = morva_limb_clz(b[nb - 1]);
-  MORVA_LIMB_BUFFER buffer(nb + na + 1 + (na + 2 - nb) + nb);
+  MORVA_LIMB_CACHED_BUFFER buffer(nb + na + 1 + (na + 2 - nb) + nb);
   MORVA_LIMB* divisor = buffer.get();
   MORVA_LIMB* dividend = divisor + nb;
   MORVA_LIMB* quotient = dividend + na + 1;

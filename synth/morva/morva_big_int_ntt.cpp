@@ -166,7 +166,7 @@ private:
       table[2 * j + 1] = modulus.multiply_reduced(table[2 * j], table[2 * j]);
   }
 
-  MORVA_LIMB_BUFFER m_buffer;
+  MORVA_LIMB_CACHED_BUFFER m_buffer;
   MORVA_LIMB* m_table;
   std::size_t m_m;
   bool m_three;
@@ -487,7 +487,7 @@ void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, con
   // 3 * 2^40 limbs, far beyond what the width of a number allows).
   MORVA_BIG_INT_ASSERT(length.m_m <= (std::uint64_t(1) << TWO_ADICITY));
   std::size_t n = length.size(), n_top = top_length.size();
-  MORVA_LIMB_BUFFER buffer(PRIME_COUNT * count + 2 * n + 2 * n_top + 2 * wrapped);
+  MORVA_LIMB_CACHED_BUFFER buffer(PRIME_COUNT * count + 2 * n + 2 * n_top + 2 * wrapped);
   MORVA_LIMB* residues = buffer.get();
   MORVA_LIMB* fa = residues + PRIME_COUNT * count;
   MORVA_LIMB* fb = fa + n;
@@ -516,23 +516,23 @@ void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, con
 
 // The transforms of the factor for each prime at one length, with their roots.
 struct MORVA_NTT_FACTOR::STATE {
+  STATE(std::size_t nb, std::size_t count)
+      : m_length(length_at_least(count)), m_nb(nb), m_count(count),
+        m_transforms(PRIME_COUNT * m_length.size()) {}
+
   LENGTH m_length;
   std::size_t m_nb;
   std::size_t m_count;
   std::unique_ptr<TRANSFORM_ROOTS> m_roots[PRIME_COUNT];
-  std::unique_ptr<MORVA_LIMB[]> m_transforms;
+  MORVA_LIMB_CACHED_BUFFER m_transforms;
 };
 
 MORVA_NTT_FACTOR::MORVA_NTT_FACTOR(const MORVA_LIMB* b, std::size_t nb, std::size_t count)
-    : m_state(new STATE) {
+    : m_state(new STATE(nb, count)) {
   const GARNER& constants = garner();
   STATE& state = *m_state;
-  state.m_length = length_at_least(count);
-  state.m_nb = nb;
-  state.m_count = count;
   MORVA_BIG_INT_ASSERT(state.m_length.m_m <= (std::uint64_t(1) << TWO_ADICITY));
   std::size_t n = state.m_length.size();
-  state.m_transforms.reset(new MORVA_LIMB[PRIME_COUNT * n]);
   for (std::size_t k = 0; k < PRIME_COUNT; ++k) {
     const MODULUS& modulus = constants.m_moduli[k];
     state.m_roots[k].reset(
@@ -550,7 +550,7 @@ void MORVA_NTT_FACTOR::multiply(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t 
   std::size_t count = na + state.m_nb - 1;
   MORVA_BIG_INT_ASSERT(count <= state.m_count);
   std::size_t n = state.m_length.size();
-  MORVA_LIMB_BUFFER buffer(PRIME_COUNT * count + n);
+  MORVA_LIMB_CACHED_BUFFER buffer(PRIME_COUNT * count + n);
   MORVA_LIMB* residues = buffer.get();
   MORVA_LIMB* fa = residues + PRIME_COUNT * count;
   for (std::size_t k = 0; k < PRIME_COUNT; ++k)
@@ -564,7 +564,7 @@ void MORVA_NTT_FACTOR::multiply_cyclic(MORVA_LIMB* r, const MORVA_LIMB* a, std::
   const STATE& state = *m_state;
   std::size_t n = state.m_length.size();
   MORVA_BIG_INT_ASSERT(na <= n);
-  MORVA_LIMB_BUFFER buffer(PRIME_COUNT * n + n + n + 2);
+  MORVA_LIMB_CACHED_BUFFER buffer(PRIME_COUNT * n + n + n + 2);
   MORVA_LIMB* residues = buffer.get();
   MORVA_LIMB* fa = residues + PRIME_COUNT * n;
   MORVA_LIMB* sum = fa + n;
