@@ -183,7 +183,110 @@ void mul_unbalanced(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MO
   morva_limbs_add(r + offset + nb, r + offset + nb, rest, &carry, 1);
 }
 
+// Long limb arrays given back by MORVA_LIMB_CACHED_BUFFER, kept for the thread's next ones. Memory
+// fresh from the system takes a page fault on the first touch of each page, and the C library
+// returns a freed top of its heap to the system: a long division or product, which takes and
+// frees arrays of the same few lengths over and over, would pay those faults on every call.
+// Arrays of CACHED_LIMBS and more are kept, at most CACHE_LIMBS limbs in all. Each array has
+// a header of two limbs (keeping the alignment of the allocation) that holds its length.
+constexpr std::size_t CACHED_LIMBS = 4096;
+constexpr std::size_t CACHE_LIMBS = std::size_t(1) << 21;
+constexpr std::size_t HEADER_LIMBS = 2;
+
+struct LIMB_CACHE {
+  static constexpr std::size_t SLOTS = 8;
+  MORVA_LIMB* m_limbs[SLOTS] = {};
+  std::size_t m_total = 0;
+  ~LIMB_CACHE();
+};
+
+// Set once the thread's cache is destroyed: arrays given back after that are freed.
+thread_local bool t_cache_gone = false;
+thread_local LIMB_CACHE t_cache;
+
+std::size_t capacity_of(const MORVA_LIMB* limbs) {
+  return static_cast<std::size_t>(limbs[-static_cast<std::ptrdiff_t>(HEADER_LIMBS)]);
+}
+
+void free_array(MORVA_LIMB* limbs) {
+  delete[](limbs - HEADER_LIMBS);
+}
+
+// Takes the array out of the slot.
+MORVA_LIMB* take_slot(LIMB_CACHE& cache, std::size_t slot) {
+  MORVA_LIMB* limbs = cache.m_limbs[slot];
+  cache.m_limbs[slot] = nullptr;
+  cache.m_total -= capacity_of(limbs);
+  return limbs;
+}
+
+// The slot of the shortest kept array (SLOTS when none is kept).
+std::size_t shortest_slot(const LIMB_CACHE& cache) {
+  std::size_t shortest = LIMB_CACHE::SLOTS;
+  for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i)
+    if (cache.m_limbs[i] && (shortest == LIMB_CACHE::SLOTS ||
+                             capacity_of(cache.m_limbs[i]) < capacity_of(cache.m_limbs[shortest])))
+      shortest = i;
+  return shortest;
+}
+
+LIMB_CACHE::~LIMB_CACHE() {
+  for (std::size_t i = 0; i < SLOTS; ++i)
+    if (m_limbs[i])
+      free_array(m_limbs[i]);
+  t_cache_gone = true;
+}
+
 } // namespace
+
+MORVA_LIMB* morva_limbs_take(std::size_t count) {
+  if (count >= CACHED_LIMBS && !t_cache_gone) {
+    // The shortest kept array that holds count, if it is not more than twice as long.
+    LIMB_CACHE& cache = t_cache;
+    std::size_t best = LIMB_CACHE::SLOTS;
+    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i) {
+      if (!cache.m_limbs[i])
+        continue;
+      std::size_t capacity = capacity_of(cache.m_limbs[i]);
+      if (capacity >= count && capacity <= 2 * count &&
+          (best == LIMB_CACHE::SLOTS || capacity < capacity_of(cache.m_limbs[best])))
+        best = i;
+    }
+    if (best != LIMB_CACHE::SLOTS)
+      return take_slot(cache, best);
+  }
+  MORVA_LIMB* block = new MORVA_LIMB[count + HEADER_LIMBS];
+  block[0] = count;
+  return block + HEADER_LIMBS;
+}
+
+void morva_limbs_give_back(MORVA_LIMB* limbs) {
+  std::size_t capacity = capacity_of(limbs);
+  if (capacity < CACHED_LIMBS || capacity > CACHE_LIMBS || t_cache_gone) {
+    free_array(limbs);
+    return;
+  }
+  // Room for it: the shortest arrays go first while the slots are full or the total is over
+  // the limit, as long as they are shorter than this one.
+  LIMB_CACHE& cache = t_cache;
+  for (;;) {
+    std::size_t empty = LIMB_CACHE::SLOTS;
+    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS && empty == LIMB_CACHE::SLOTS; ++i)
+      if (!cache.m_limbs[i])
+        empty = i;
+    if (empty != LIMB_CACHE::SLOTS && cache.m_total + capacity <= CACHE_LIMBS) {
+      cache.m_limbs[empty] = limbs;
+      cache.m_total += capacity;
+      return;
+    }
+    std::size_t shortest = shortest_slot(cache);
+    if (shortest == LIMB_CACHE::SLOTS || capacity_of(cache.m_limbs[shortest]) >= capacity) {
+      free_array(limbs);
+      return;
+    }
+    free_array(take_slot(cache, shortest));
+  }
+}
 
 int morva_limbs_compare(const MORVA_LIMB* a, const MORVA_LIMB* b, std::size_t n) {
   while (n-- > 0)
@@ -543,15 +646,49 @@ void decrement_limbs(MORVA_LIMB* q, std::size_t n) {
   }
 }
 
+// The additions of b (2h limbs) that bring v (2h + 1 limbs, two's complement, at least -4b)
+// to zero or above, made in place; returns their count.
+std::size_t additions_to_non_negative(MORVA_LIMB* v, const MORVA_LIMB* b, std::size_t h) {
+  std::size_t count = 0;
+  for (; v[2 * h] >> 63; ++count)
+    v[2 * h] += morva_limbs_add_n(v, v, b, 2 * h);
+  return count;
+}
+
+// The correction of divide_3h_by_2h when its remainder is not wanted: rest - q * b_low from
+// the product of the top two limbs of q and of b_low, which is short of q * b_low by less than
+// 3 * 2^(64(2h - 2)). Both ends of that range need the same count of additions of b but for
+// a chance of about 2^-125; then q is corrected by it and true is returned, else false.
+// `scratch` holds 4h + 2 limbs.
+bool correct_from_top_limbs(MORVA_LIMB* q, const MORVA_LIMB* rest, const MORVA_LIMB* b,
+                            std::size_t h, MORVA_LIMB* scratch) {
+  MORVA_LIMB top[4];
+  morva_limbs_mul(top, q + h - 2, 2, b + h - 2, 2);
+  MORVA_LIMB* high = scratch;
+  MORVA_LIMB* low = scratch + 2 * h + 1;
+  std::memcpy(high, rest, (2 * h + 1) * sizeof(MORVA_LIMB));
+  morva_limbs_sub(high + 2 * h - 4, high + 2 * h - 4, 5, top, 4);
+  std::memcpy(low, high, (2 * h + 1) * sizeof(MORVA_LIMB));
+  MORVA_LIMB three = 3;
+  morva_limbs_sub(low + 2 * h - 2, low + 2 * h - 2, 3, &three, 1);
+  std::size_t count = additions_to_non_negative(high, b, h);
+  if (additions_to_non_negative(low, b, h) != count)
+    return false;
+  for (; count > 0; --count)
+    decrement_limbs(q, h);
+  return true;
+}
+
 // The 3h-by-2h step of Burnikel and Ziegler: a (3h limbs) by b (2h limbs, top bit set) with
-// a < b * 2^(64h); q gets h limbs, r gets 2h limbs. The top 2h limbs of a are divided by the
-// top h of b, which gives a quotient at most two too large; the low half of b corrects it.
+// a < b * 2^(64h); q gets h limbs, r gets 2h limbs (or is null when not wanted). The top 2h
+// limbs of a are divided by the top h of b, which gives a quotient at most two too large; the
+// low half of b corrects it.
 void divide_3h_by_2h(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                      std::size_t h) {
   const MORVA_LIMB* b_low = b;
   const MORVA_LIMB* b_high = b + h;
   // rest = (the partial remainder) * 2^(64h) + a's low h limbs, 2h + 1 limbs.
-  MORVA_LIMB_BUFFER buffer(2 * h + 1 + 2 * h);
+  MORVA_LIMB_BUFFER buffer(2 * h + 1 + 4 * h + 2);
   MORVA_LIMB* rest = buffer.get();
   MORVA_LIMB* product = rest + 2 * h + 1;
   std::memcpy(rest, a, h * sizeof(MORVA_LIMB));
@@ -565,16 +702,20 @@ void divide_3h_by_2h(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MO
       q[i] = ~MORVA_LIMB(0);
     rest[2 * h] = morva_limbs_add_n(rest + h, a + h, b_high, h);
   }
+  if (!r && correct_from_top_limbs(q, rest, b, h, product))
+    return;
   morva_limbs_mul(product, q, h, b_low, h);
   bool negative = morva_limbs_sub(rest, rest, 2 * h + 1, product, 2 * h) != 0;
   while (negative) {
     decrement_limbs(q, h);
     negative = morva_limbs_add(rest, rest, 2 * h + 1, b, 2 * h) == 0;
   }
-  std::memcpy(r, rest, 2 * h * sizeof(MORVA_LIMB));
+  if (r)
+    std::memcpy(r, rest, 2 * h * sizeof(MORVA_LIMB));
 }
 
-// a (2n limbs) by b (n limbs, top bit set) with a < b * 2^(64n): q gets n limbs, r n limbs.
+// a (2n limbs) by b (n limbs, top bit set) with a < b * 2^(64n): q gets n limbs, r n limbs
+// (or is null when not wanted).
 void divide_2n_by_n(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                     std::size_t n) {
   if (n % 2 != 0 || n < RECURSIVE_DIVISION_THRESHOLD) {
@@ -644,7 +785,8 @@ void divrem_recursive(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::si
   for (std::size_t i = next; i-- > 0;) {
     std::memcpy(step.get(), dividend + i * m, m * sizeof(MORVA_LIMB));
     std::memcpy(step.get() + m, remainder, m * sizeof(MORVA_LIMB));
-    divide_2n_by_n(quotient + i * m, remainder, step.get(), divisor, m);
+    // The last block's remainder is the result's: without it the last step is cheaper.
+    divide_2n_by_n(quotient + i * m, i == 0 && !r ? nullptr : remainder, step.get(), divisor, m);
   }
   // The quotient fits na - nb + 1 limbs; the blocks hold it zero-extended.
   if (q)
@@ -661,6 +803,8 @@ void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::
     divrem_2(q, r, a, na, b);
   else if (nb < RECURSIVE_DIVISION_THRESHOLD || na - nb < RECURSIVE_DIVISION_THRESHOLD)
     divrem_schoolbook(q, r, a, na, b, nb);
+  else if (nb >= MORVA_NEWTON_DIVISION_THRESHOLD && na - nb >= MORVA_NEWTON_DIVISION_THRESHOLD)
+    morva_limbs_divrem_newton(q, r, a, na, b, nb);
   else
     divrem_recursive(q, r, a, na, b, nb);
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "msg/msg_internal_error.h"
 
@@ -90,6 +91,28 @@ private:
   MORVA_LIMB* m_heap;
   MORVA_LIMB* m_limbs;
   MORVA_LIMB m_inline[INLINE_COUNT];
+};
+
+/// A heap array of `count` limbs; a long one may be one this thread gave back before.
+MORVA_LIMB* morva_limbs_take(std::size_t count);
+/// Frees an array from morva_limbs_take, or keeps a long one for the thread's next ones.
+void morva_limbs_give_back(MORVA_LIMB* limbs);
+
+/// A limb array on the heap for the long products and divisions, which take and free arrays
+/// of the same few lengths over and over: a long one reuses an array this thread gave back.
+class MORVA_LIMB_CACHED_BUFFER {
+public:
+  explicit MORVA_LIMB_CACHED_BUFFER(std::size_t count) : m_limbs(morva_limbs_take(count)) {}
+  ~MORVA_LIMB_CACHED_BUFFER() { morva_limbs_give_back(m_limbs); }
+  MORVA_LIMB_CACHED_BUFFER(const MORVA_LIMB_CACHED_BUFFER&) = delete;
+  MORVA_LIMB_CACHED_BUFFER& operator=(const MORVA_LIMB_CACHED_BUFFER&) = delete;
+
+  MORVA_LIMB* get() { return m_limbs; }
+  const MORVA_LIMB* get() const { return m_limbs; }
+  MORVA_LIMB& operator[](std::size_t i) { return m_limbs[i]; }
+
+private:
+  MORVA_LIMB* m_limbs;
 };
 
 /// The count without the zero limbs on top (0 for an all-zero array).
@@ -221,6 +244,29 @@ constexpr std::size_t MORVA_NTT_THRESHOLD = 2200;
 void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
                          std::size_t nb);
 
+/// One factor of several products by number-theoretic transforms, transformed once: each
+/// product by it then transforms only the other operand and the result.
+class MORVA_NTT_FACTOR {
+public:
+  /// Transforms b (nb limbs) at the length of products of up to `count` coefficients.
+  MORVA_NTT_FACTOR(const MORVA_LIMB* b, std::size_t nb, std::size_t count);
+  ~MORVA_NTT_FACTOR();
+  MORVA_NTT_FACTOR(const MORVA_NTT_FACTOR&) = delete;
+  MORVA_NTT_FACTOR& operator=(const MORVA_NTT_FACTOR&) = delete;
+
+  /// r (na + nb limbs) = a * b, with na + nb - 1 at most the count; r does not overlap a.
+  void multiply(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na) const;
+  /// r (length() limbs) = a * b modulo 2^(64 length()) - 1, na <= length(); r does not
+  /// overlap a. The residue 0 may come out as 2^(64 length()) - 1.
+  void multiply_cyclic(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na) const;
+  /// The transform length: the count rounded up to 2^k or 3 * 2^k.
+  std::size_t length() const;
+
+private:
+  struct STATE;
+  std::unique_ptr<STATE> m_state;
+};
+
 /// r = a << shift (0 < shift < 64) over n limbs; returns the bits shifted out. r may be a.
 MORVA_LIMB morva_limbs_lshift(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, int shift);
 /// r = a >> shift (0 < shift < 64) over n limbs; r may be a.
@@ -276,3 +322,13 @@ MORVA_LIMB morva_limbs_divrem_1(MORVA_LIMB* q, const MORVA_LIMB* a, std::size_t 
 /// q gets na - nb + 1 limbs, r gets nb limbs (either may be null when not wanted).
 void morva_limbs_divrem(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
                         const MORVA_LIMB* b, std::size_t nb);
+
+/// From this many limbs of the divisor and of the quotient on, long divisions go through a
+/// reciprocal of the divisor: its blocks of half the quotient are long enough for products
+/// by transforms (measured with bench_big_int on x86-64).
+constexpr std::size_t MORVA_NEWTON_DIVISION_THRESHOLD = 2 * MORVA_NTT_THRESHOLD;
+
+/// morva_limbs_divrem by a reciprocal from Newton's iteration and Barrett's quotient blocks,
+/// for any nb >= 2 and na - nb >= 3 (used from MORVA_NEWTON_DIVISION_THRESHOLD on).
+void morva_limbs_divrem_newton(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+                               const MORVA_LIMB* b, std::size_t nb);

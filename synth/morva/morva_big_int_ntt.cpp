@@ -166,7 +166,7 @@ private:
       table[2 * j + 1] = modulus.multiply_reduced(table[2 * j], table[2 * j]);
   }
 
-  MORVA_LIMB_BUFFER m_buffer;
+  MORVA_LIMB_CACHED_BUFFER m_buffer;
   MORVA_LIMB* m_table;
   std::size_t m_m;
   bool m_three;
@@ -335,6 +335,34 @@ void load_and_transform(const MODULUS& modulus, const TRANSFORM_ROOTS& roots, MO
   forward_power_of_two(modulus, table, x, n, half / 2);
 }
 
+// The scale of the first operand's limbs: they go in as the forms of x / n, the second's as
+// plain residues, so that the pointwise products are plain and the factor n of the backward
+// transform cancels.
+MORVA_LIMB first_scale(const MODULUS& modulus, std::size_t n) {
+  MORVA_LIMB n_inverse = modulus.inverse(modulus.to_form(n % modulus.m_p));
+  return modulus.multiply_reduced(n_inverse, modulus.m_r2);
+}
+
+// out[i] (i < count) = the coefficients of the backward transform of fa (n values).
+void backward_to_coefficients(const MODULUS& modulus, const TRANSFORM_ROOTS& roots, MORVA_LIMB* fa,
+                              MORVA_LIMB* out, std::size_t count) {
+  transform_backward(modulus, roots, fa);
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = modulus.reduce(reduce_twice(fa[i], 2 * modulus.m_p));
+}
+
+// out[i] (i < count, count <= n) = the cyclic convolution of a and the second operand of
+// length n modulo the prime, the second given by its transform fb (as load_and_transform
+// leaves it with scale 1); `fa` is n limbs of scratch.
+void convolve_transformed(const MODULUS& modulus, const TRANSFORM_ROOTS& roots, std::size_t n,
+                          const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* fb,
+                          MORVA_LIMB* out, std::size_t count, MORVA_LIMB* fa) {
+  load_and_transform(modulus, roots, fa, n, a, na, first_scale(modulus, n));
+  for (std::size_t i = 0; i < n; ++i)
+    fa[i] = modulus.multiply(fa[i], fb[i]);
+  backward_to_coefficients(modulus, roots, fa, out, count);
+}
+
 // out[i] (i < count, count <= n) = the cyclic convolution of a and b of length n modulo the
 // prime, each below p; `fa` and `fb` are n limbs of scratch each (fb unused when a is b).
 void convolve(const MODULUS& modulus, MORVA_LIMB generator, LENGTH length, const MORVA_LIMB* a,
@@ -342,26 +370,17 @@ void convolve(const MODULUS& modulus, MORVA_LIMB generator, LENGTH length, const
               std::size_t count, MORVA_LIMB* fa, MORVA_LIMB* fb) {
   std::size_t n = length.size();
   TRANSFORM_ROOTS roots(modulus, generator, length.m_m, length.m_three);
-  // The scales make the backward transform give the coefficients themselves: a's limbs go in
-  // as the forms of x / n, b's as plain residues, so that the pointwise products are plain
-  // and the factor n of the backward transform cancels.
-  MORVA_LIMB n_inverse = modulus.inverse(modulus.to_form(n % modulus.m_p));
-  MORVA_LIMB scale_a = modulus.multiply_reduced(n_inverse, modulus.m_r2);
-  if (square) {
-    // (x R / n)^2 / R = x^2 R / n^2; times n / R that is x^2 / n, as for two operands.
-    load_and_transform(modulus, roots, fa, n, a, na, scale_a);
-    MORVA_LIMB fix = n % modulus.m_p;
-    for (std::size_t i = 0; i < n; ++i)
-      fa[i] = modulus.multiply(modulus.multiply(fa[i], fa[i]), fix);
-  } else {
-    load_and_transform(modulus, roots, fa, n, a, na, scale_a);
+  if (!square) {
     load_and_transform(modulus, roots, fb, n, b, nb, modulus.m_one);
-    for (std::size_t i = 0; i < n; ++i)
-      fa[i] = modulus.multiply(fa[i], fb[i]);
+    convolve_transformed(modulus, roots, n, a, na, fb, out, count, fa);
+    return;
   }
-  transform_backward(modulus, roots, fa);
-  for (std::size_t i = 0; i < count; ++i)
-    out[i] = modulus.reduce(reduce_twice(fa[i], 2 * modulus.m_p));
+  // (x R / n)^2 / R = x^2 R / n^2; times n / R that is x^2 / n, as for two operands.
+  load_and_transform(modulus, roots, fa, n, a, na, first_scale(modulus, n));
+  MORVA_LIMB fix = n % modulus.m_p;
+  for (std::size_t i = 0; i < n; ++i)
+    fa[i] = modulus.multiply(modulus.multiply(fa[i], fa[i]), fix);
+  backward_to_coefficients(modulus, roots, fa, out, count);
 }
 
 // An unsigned number of three limbs.
@@ -418,6 +437,27 @@ const GARNER& garner() {
   return constants;
 }
 
+// r (count + 1 limbs) = the sum of the coefficients times 2^(64i), each given by its
+// residues modulo the three primes (residues + k * count for prime k); returns the limb above
+// r (zero for a product's coefficients, whose top ones are short).
+MORVA_LIMB combine_residues(MORVA_LIMB* r, const MORVA_LIMB* residues, std::size_t count) {
+  const GARNER& constants = garner();
+  // Coefficient i adds in at limb i; the running sum stays within three limbs.
+  MORVA_LIMB sum[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < count; ++i) {
+    TRIPLE x = constants.combine(residues[i], residues[count + i], residues[2 * count + i]);
+    MORVA_LIMB carry = morva_limb_add_carry(sum[0], x.m_limb[0], 0, &sum[0]);
+    carry = morva_limb_add_carry(sum[1], x.m_limb[1], carry, &sum[1]);
+    morva_limb_add_carry(sum[2], x.m_limb[2], carry, &sum[2]);
+    r[i] = sum[0];
+    sum[0] = sum[1];
+    sum[1] = sum[2];
+    sum[2] = 0;
+  }
+  r[count] = sum[0];
+  return sum[1];
+}
+
 } // namespace
 
 void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
@@ -447,7 +487,7 @@ void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, con
   // 3 * 2^40 limbs, far beyond what the width of a number allows).
   MORVA_BIG_INT_ASSERT(length.m_m <= (std::uint64_t(1) << TWO_ADICITY));
   std::size_t n = length.size(), n_top = top_length.size();
-  MORVA_LIMB_BUFFER buffer(PRIME_COUNT * count + 2 * n + 2 * n_top + 2 * wrapped);
+  MORVA_LIMB_CACHED_BUFFER buffer(PRIME_COUNT * count + 2 * n + 2 * n_top + 2 * wrapped);
   MORVA_LIMB* residues = buffer.get();
   MORVA_LIMB* fa = residues + PRIME_COUNT * count;
   MORVA_LIMB* fb = fa + n;
@@ -471,18 +511,75 @@ void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, con
       out[i] = modulus.reduce(out[i] + modulus.m_p - coefficient);
     }
   }
-  // Coefficient i adds in at limb i; the running sum stays within three limbs.
-  MORVA_LIMB sum[3] = {0, 0, 0};
-  for (std::size_t i = 0; i < count; ++i) {
-    TRIPLE x = constants.combine(residues[i], residues[count + i], residues[2 * count + i]);
-    MORVA_LIMB carry = morva_limb_add_carry(sum[0], x.m_limb[0], 0, &sum[0]);
-    carry = morva_limb_add_carry(sum[1], x.m_limb[1], carry, &sum[1]);
-    morva_limb_add_carry(sum[2], x.m_limb[2], carry, &sum[2]);
-    r[i] = sum[0];
-    sum[0] = sum[1];
-    sum[1] = sum[2];
-    sum[2] = 0;
+  MORVA_BIG_INT_ASSERT(combine_residues(r, residues, count) == 0);
+}
+
+// The transforms of the factor for each prime at one length, with their roots.
+struct MORVA_NTT_FACTOR::STATE {
+  STATE(std::size_t nb, std::size_t count)
+      : m_length(length_at_least(count)), m_nb(nb), m_count(count),
+        m_transforms(PRIME_COUNT * m_length.size()) {}
+
+  LENGTH m_length;
+  std::size_t m_nb;
+  std::size_t m_count;
+  std::unique_ptr<TRANSFORM_ROOTS> m_roots[PRIME_COUNT];
+  MORVA_LIMB_CACHED_BUFFER m_transforms;
+};
+
+MORVA_NTT_FACTOR::MORVA_NTT_FACTOR(const MORVA_LIMB* b, std::size_t nb, std::size_t count)
+    : m_state(new STATE(nb, count)) {
+  const GARNER& constants = garner();
+  STATE& state = *m_state;
+  MORVA_BIG_INT_ASSERT(state.m_length.m_m <= (std::uint64_t(1) << TWO_ADICITY));
+  std::size_t n = state.m_length.size();
+  for (std::size_t k = 0; k < PRIME_COUNT; ++k) {
+    const MODULUS& modulus = constants.m_moduli[k];
+    state.m_roots[k].reset(
+        new TRANSFORM_ROOTS(modulus, GENERATORS[k], state.m_length.m_m, state.m_length.m_three));
+    load_and_transform(modulus, *state.m_roots[k], state.m_transforms.get() + k * n, n, b, nb,
+                       modulus.m_one);
   }
-  r[count] = sum[0];
-  MORVA_BIG_INT_ASSERT(sum[1] == 0);
+}
+
+MORVA_NTT_FACTOR::~MORVA_NTT_FACTOR() = default;
+
+void MORVA_NTT_FACTOR::multiply(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na) const {
+  const GARNER& constants = garner();
+  const STATE& state = *m_state;
+  std::size_t count = na + state.m_nb - 1;
+  MORVA_BIG_INT_ASSERT(count <= state.m_count);
+  std::size_t n = state.m_length.size();
+  MORVA_LIMB_CACHED_BUFFER buffer(PRIME_COUNT * count + n);
+  MORVA_LIMB* residues = buffer.get();
+  MORVA_LIMB* fa = residues + PRIME_COUNT * count;
+  for (std::size_t k = 0; k < PRIME_COUNT; ++k)
+    convolve_transformed(constants.m_moduli[k], *state.m_roots[k], n, a, na,
+                         state.m_transforms.get() + k * n, residues + k * count, count, fa);
+  MORVA_BIG_INT_ASSERT(combine_residues(r, residues, count) == 0);
+}
+
+void MORVA_NTT_FACTOR::multiply_cyclic(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na) const {
+  const GARNER& constants = garner();
+  const STATE& state = *m_state;
+  std::size_t n = state.m_length.size();
+  MORVA_BIG_INT_ASSERT(na <= n);
+  MORVA_LIMB_CACHED_BUFFER buffer(PRIME_COUNT * n + n + n + 2);
+  MORVA_LIMB* residues = buffer.get();
+  MORVA_LIMB* fa = residues + PRIME_COUNT * n;
+  MORVA_LIMB* sum = fa + n;
+  for (std::size_t k = 0; k < PRIME_COUNT; ++k)
+    convolve_transformed(constants.m_moduli[k], *state.m_roots[k], n, a, na,
+                         state.m_transforms.get() + k * n, residues + k * n, n, fa);
+  // The cyclic coefficients, each below n 2^128, sum to n + 2 limbs; 2^(64n) is 1.
+  sum[n + 1] = combine_residues(sum, residues, n);
+  std::memcpy(r, sum, n * sizeof(MORVA_LIMB));
+  MORVA_LIMB carry = morva_limbs_add(r, r, n, sum + n, 2);
+  MORVA_LIMB one = 1;
+  while (carry)
+    carry = morva_limbs_add(r, r, n, &one, 1);
+}
+
+std::size_t MORVA_NTT_FACTOR::length() const {
+  return m_state->m_length.size();
 }

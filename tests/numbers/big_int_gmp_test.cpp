@@ -832,6 +832,45 @@ TEST_F(BigIntGmpTest, LongDivisionsWithCloseLastSteps) {
       }
 }
 
+TEST_F(BigIntGmpTest, LongDivisionsByReciprocal) {
+  // Divisors and quotients of 4400 limbs and more divide by a reciprocal of the divisor's top
+  // limbs, in blocks of the quotient. Divisors about that length and well above it: random,
+  // all ones, a power of two, with the top bit set or shifted; quotients just below and at the
+  // threshold, of the divisor's length and of three to four times it; dividends whose top
+  // limbs are below, equal to or above the divisor; exact multiples and multiples plus the
+  // divisor less one, whose remainders lie at either end of a block's final correction.
+  ORACLE_OPERANDS operands(31);
+  struct SHAPE {
+    std::size_t m_divisor, m_quotient;
+  };
+  const SHAPE shapes[] = {{4400, 4399},  {4400, 4400}, {4401, 4405},
+                          {4400, 13205}, {8192, 8192}, {4600, 18000}};
+  for (const SHAPE& shape : shapes)
+    for (std::size_t shift : {0, 5}) {
+      SCOPED_TRACE(std::to_string(shape.m_quotient) + " by " + std::to_string(shape.m_divisor) +
+                   " limbs, shifted by " + std::to_string(shift));
+      std::size_t bits = 64 * shape.m_divisor - shift;
+      std::size_t quotient_bits = 64 * shape.m_quotient;
+      mpz_class vb = top_bit_value(operands, bits);
+      mpz_class va = vb * top_bit_value(operands, quotient_bits);
+      EXPECT_TRUE(divides_with_every_sign(va, vb));
+      EXPECT_TRUE(divides_with_every_sign(va + vb - 1, vb));
+      EXPECT_TRUE(divides_with_every_sign(top_bit_value(operands, bits + quotient_bits), vb));
+    }
+  for (std::size_t limbs : {4400, 8192}) {
+    SCOPED_TRACE(std::to_string(limbs) + " limbs");
+    std::size_t bits = 64 * limbs;
+    mpz_class ones = oracle_power_of_two(bits) - 1;
+    mpz_class power = oracle_power_of_two(bits - 3);
+    mpz_class low = abs(operands.value(bits));
+    for (const mpz_class& vb : {ones, power, mpz_class(ones - power)}) {
+      for (int delta : {-1, 0, 1})
+        EXPECT_TRUE(divides_with_every_sign((vb + delta) * oracle_power_of_two(bits) + low, vb));
+      EXPECT_TRUE(divides_with_every_sign(vb * ones + vb - 1, vb));
+    }
+  }
+}
+
 TEST_F(BigIntGmpTest, LongProductsSplitInThree) {
   // Operands from 12,000 to 200,000 bits take the three-way split, recursively at the upper
   // end; equal and unequal lengths, both signs, and runs of equal bits that carry far.
