@@ -202,6 +202,10 @@ struct LIMB_CACHE {
 
 // Set once the thread's cache is destroyed: arrays given back after that are freed.
 thread_local bool t_cache_gone = false;
+// The cache lives as long as its thread and frees its arrays when the thread ends. Like any
+// thread-local object with a destructor, it keeps this library loaded past dlclose until
+// every thread that used it (that ran a product or division of CACHED_LIMBS limbs or more)
+// has ended; threads that never run one never create it.
 thread_local LIMB_CACHE t_cache;
 
 std::size_t capacity_of(const MORVA_LIMB* limbs) {
