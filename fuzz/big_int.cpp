@@ -13,11 +13,12 @@ namespace {
 
 constexpr int REGISTERS = 4;
 // Bounds that keep every step fast: operand sizes and shift counts. Products and shifts may
-// reach 17000 words, so that repeated squaring gets to operands of 240, 520 and 2200 limbs
-// and more, where products split in three, in four and go through the transforms.
+// reach 18000 words, so that repeated squaring gets to operands of 240, 520 and 2200 limbs
+// and more, where products split in three, in four and go through the transforms, and to
+// dividends whose divisor and quotient both reach 4400 limbs, which divide by a reciprocal.
 constexpr std::size_t MAX_BYTES_PER_NUMBER = 256;
 constexpr unsigned MAX_SHIFT = 4096;
-constexpr std::size_t MAX_WORDS = 17000;
+constexpr std::size_t MAX_WORDS = 18000;
 
 // Reads the fuzzer's bytes in order; zeros once they run out.
 class INPUT {
