@@ -53,9 +53,17 @@ shift_pair_down(std::uint64_t low, std::uint64_t high, unsigned bits) {
 MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_up(WORD* target, const WORD* source,
                                                        std::size_t n, unsigned bits) {
   std::size_t i = n;
-  for (; i >= 4; i -= 2)
-    store_pair(target + i - 2,
-               shift_pair_up(load_pair(source + i - 2), load_pair(source + i - 4), bits));
+  if (n >= 4) {
+    // The lower pair of each step is the upper pair of the next, so it stays in a register
+    // and each step loads one pair. In place this still reads each pair before the store
+    // that could overwrite it: target + i lies at or above source + i.
+    std::uint64_t high = load_pair(source + n - 2);
+    for (; i >= 4; i -= 2) {
+      std::uint64_t low = load_pair(source + i - 4);
+      store_pair(target + i - 2, shift_pair_up(high, low, bits));
+      high = low;
+    }
+  }
   // One to three words are left: the lowest pair is shifted as one 64-bit value.
   if (i == 3) {
     std::uint64_t pair = shift_pair_up(load_pair(source + 1), std::uint64_t(source[0]) << 32, bits);
