@@ -80,21 +80,36 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_up(WORD* target, const WORD*
 // target = source >> bits (0 < bits < 32) over the first `count` of n words (count is n or
 // n - 1), `extension` shifted in above the top word. Works from the bottom up, two words a
 // step like shift_words_up, so target may be source or lie below it.
+MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t shift_pairs_down(WORD* target, const WORD* source,
+                                                                std::size_t n, unsigned bits) {
+  // The upper pair of each step is the lower pair of the next, so it stays in a register
+  // and each step loads one pair. In place this still reads each pair before the store
+  // that could overwrite it: target + i lies at or below source + i.
+  std::size_t i = 0;
+  std::uint64_t low = load_pair(source);
+  for (; i + 4 <= n; i += 2) {
+    std::uint64_t high = load_pair(source + i + 2);
+    store_pair(target + i, shift_pair_down(low, high, bits));
+    low = high;
+  }
+  return i;
+}
+
+// The loop of shift_pairs_down for long numbers in a function of its own, which starts on a
+// cache line: where the loop falls then does not move with the short paths around it.
+MORVA_BIG_INT_NOINLINE std::size_t shift_long_pairs_down(WORD* target, const WORD* source,
+                                                         std::size_t n, unsigned bits) {
+  return shift_pairs_down(target, source, n, bits);
+}
+
 MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_down(WORD* target, const WORD* source,
                                                          std::size_t n, std::size_t count,
                                                          unsigned bits, WORD extension) {
   std::size_t i = 0;
-  if (n >= 4) {
-    // The upper pair of each step is the lower pair of the next, so it stays in a register
-    // and each step loads one pair. In place this still reads each pair before the store
-    // that could overwrite it: target + i lies at or below source + i.
-    std::uint64_t low = load_pair(source);
-    for (; i + 4 <= n; i += 2) {
-      std::uint64_t high = load_pair(source + i + 2);
-      store_pair(target + i, shift_pair_down(low, high, bits));
-      low = high;
-    }
-  }
+  if (n > 16)
+    i = shift_long_pairs_down(target, source, n, bits);
+  else if (n >= 4)
+    i = shift_pairs_down(target, source, n, bits);
   // Up to three words are left: the lowest two as one 64-bit step, the top word (kept when
   // count is n) from the top word alone.
   if (n - i == 3) {
