@@ -77,9 +77,8 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_up(WORD* target, const WORD*
   }
 }
 
-// target = source >> bits (0 < bits < 32) over the first `count` of n words (count is n or
-// n - 1), `extension` shifted in above the top word. Works from the bottom up, two words a
-// step like shift_words_up, so target may be source or lie below it.
+// The word loop of shift_words_down (n >= 4): target = source >> bits two words a step while
+// four or more are left; returns the count of words done.
 MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t shift_pairs_down(WORD* target, const WORD* source,
                                                                 std::size_t n, unsigned bits) {
   // The upper pair of each step is the lower pair of the next, so it stays in a register
@@ -102,6 +101,9 @@ MORVA_BIG_INT_NOINLINE std::size_t shift_long_pairs_down(WORD* target, const WOR
   return shift_pairs_down(target, source, n, bits);
 }
 
+// target = source >> bits (0 < bits < 32) over the first `count` of n words (count is n or
+// n - 1), `extension` shifted in above the top word. Works from the bottom up, two words a
+// step like shift_words_up, so target may be source or lie below it.
 MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_down(WORD* target, const WORD* source,
                                                          std::size_t n, std::size_t count,
                                                          unsigned bits, WORD extension) {
