@@ -593,10 +593,7 @@ void MORVA_BIG_INT::multiply_slow(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b
     set_small_value(0);
   } else {
     MORVA_LIMB_BUFFER product(na + nb);
-    if (na >= nb)
-      morva_limbs_mul(product.get(), a_limbs.get(), na, b_limbs.get(), nb);
-    else
-      morva_limbs_mul(product.get(), b_limbs.get(), nb, a_limbs.get(), na);
+    morva_limbs_mul_any(product.get(), a_limbs.get(), na, b_limbs.get(), nb);
     set_magnitude(product.get(), na + nb, negative);
   }
   m_bit_width = width;

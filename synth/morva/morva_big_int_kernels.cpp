@@ -644,12 +644,6 @@ constexpr std::size_t RECURSIVE_DIVISION_THRESHOLD = 80;
 void divide_2n_by_n(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MORVA_LIMB* b,
                     std::size_t n);
 
-// Subtracts 1 from the n limbs of q (which is not zero).
-void decrement_limbs(MORVA_LIMB* q, std::size_t n) {
-  for (std::size_t i = 0; i < n && q[i]-- == 0; ++i) {
-  }
-}
-
 // The additions of b (2h limbs) that bring v (2h + 1 limbs, two's complement, at least -4b)
 // to zero or above, made in place; returns their count.
 std::size_t additions_to_non_negative(MORVA_LIMB* v, const MORVA_LIMB* b, std::size_t h) {
@@ -679,7 +673,7 @@ bool correct_from_top_limbs(MORVA_LIMB* q, const MORVA_LIMB* rest, const MORVA_L
   if (additions_to_non_negative(low, b, h) != count)
     return false;
   for (; count > 0; --count)
-    decrement_limbs(q, h);
+    morva_limbs_decrement(q, h);
   return true;
 }
 
@@ -711,7 +705,7 @@ void divide_3h_by_2h(MORVA_LIMB* q, MORVA_LIMB* r, const MORVA_LIMB* a, const MO
   morva_limbs_mul(product, q, h, b_low, h);
   bool negative = morva_limbs_sub(rest, rest, 2 * h + 1, product, 2 * h) != 0;
   while (negative) {
-    decrement_limbs(q, h);
+    morva_limbs_decrement(q, h);
     negative = morva_limbs_add(rest, rest, 2 * h + 1, b, 2 * h) == 0;
   }
   if (r)

@@ -115,6 +115,18 @@ private:
   MORVA_LIMB* m_limbs;
 };
 
+/// x (n limbs) += 1, the carry out of the top dropped.
+inline void morva_limbs_increment(MORVA_LIMB* x, std::size_t n) {
+  for (std::size_t i = 0; i < n && ++x[i] == 0; ++i) {
+  }
+}
+
+/// x (n limbs) -= 1, the borrow out of the top dropped.
+inline void morva_limbs_decrement(MORVA_LIMB* x, std::size_t n) {
+  for (std::size_t i = 0; i < n && x[i]-- == 0; ++i) {
+  }
+}
+
 /// The count without the zero limbs on top (0 for an all-zero array).
 inline std::size_t morva_limbs_trimmed(const MORVA_LIMB* a, std::size_t n) {
   while (n > 0 && a[n - 1] == 0)
@@ -219,6 +231,15 @@ MORVA_LIMB morva_limbs_submul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t 
 /// r (na + nb limbs) = a * b, with na >= nb >= 1; r overlaps neither input.
 void morva_limbs_mul(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
                      std::size_t nb);
+
+/// morva_limbs_mul for lengths in either order (both at least 1).
+inline void morva_limbs_mul_any(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na,
+                                const MORVA_LIMB* b, std::size_t nb) {
+  if (na >= nb)
+    morva_limbs_mul(r, a, na, b, nb);
+  else
+    morva_limbs_mul(r, b, nb, a, na);
+}
 
 /// From this many limbs on, square products split in three (Toom-3) instead of two
 /// (Karatsuba).

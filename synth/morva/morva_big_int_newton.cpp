@@ -13,25 +13,6 @@ namespace {
 // At most this many limbs, a reciprocal is one long division.
 constexpr std::size_t RECIPROCAL_BASE_LIMBS = 40;
 
-// r = a * b for any order of the lengths (both at least 1).
-void multiply(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
-              std::size_t nb) {
-  if (na >= nb)
-    morva_limbs_mul(r, a, na, b, nb);
-  else
-    morva_limbs_mul(r, b, nb, a, na);
-}
-
-// x (n limbs) += 1 or -= 1, the carry or borrow out of the top dropped.
-void increment(MORVA_LIMB* x, std::size_t n) {
-  for (std::size_t i = 0; i < n && ++x[i] == 0; ++i) {
-  }
-}
-void decrement(MORVA_LIMB* x, std::size_t n) {
-  for (std::size_t i = 0; i < n && x[i]-- == 0; ++i) {
-  }
-}
-
 // x (n + 1 limbs) = floor((2^(128n) - 1) / a) for a of n limbs with its top bit set: the
 // quotient is below 2^(64(n + 1)), its top limb is 1.
 void reciprocal_by_division(MORVA_LIMB* x, const MORVA_LIMB* a, std::size_t n) {
@@ -57,18 +38,18 @@ void approximate_reciprocal(MORVA_LIMB* x, const MORVA_LIMB* a, std::size_t n) {
   MORVA_LIMB* u = t + n + h + 1;
   approximate_reciprocal(xh, a + l, h);
   // x_h's top limb is 1: its low h limbs make a product of two halves.
-  multiply(t, a, n, xh, h);
+  morva_limbs_mul_any(t, a, n, xh, h);
   t[n + h] = morva_limbs_add_n(t + h, t + h, a, n);
   while (t[n + h] != 0) {
-    decrement(xh, h + 1);
+    morva_limbs_decrement(xh, h + 1);
     morva_limbs_sub(t, t, n + h + 1, a, n);
   }
   // t = 2^(64(n + h)) - t, now below 2a: n + 1 limbs.
   for (std::size_t i = 0; i < n + h; ++i)
     t[i] = ~t[i];
-  increment(t, n + h);
+  morva_limbs_increment(t, n + h);
   MORVA_BIG_INT_ASSERT(morva_limbs_trimmed(t + n + 1, h - 1) == 0);
-  multiply(u, t + l, h + 1, xh, h);
+  morva_limbs_mul_any(u, t + l, h + 1, xh, h);
   u[2 * h + 1] = morva_limbs_add_n(u + h, u + h, t + l, h + 1);
   std::memset(x, 0, l * sizeof(MORVA_LIMB));
   std::memcpy(x + l, xh, (h + 1) * sizeof(MORVA_LIMB));
@@ -97,7 +78,7 @@ struct BLOCK_FACTORS {
     if (m_x_transforms)
       m_x_transforms->multiply(r, top, m_k);
     else
-      multiply(r, top, m_k, m_x, m_k);
+      morva_limbs_mul_any(r, top, m_k, m_x, m_k);
   }
   // w (n + j limbs) = p - b * e, e of j + 1 limbs, in two's complement over its low n + 1
   // limbs: the difference must be within 2^(64n + 62) of zero.
@@ -109,7 +90,7 @@ struct BLOCK_FACTORS {
     }
     // e's top limb is small: one more row instead of a longer product.
     MORVA_LIMB* product = scratch;
-    multiply(product, m_b, m_n, e, j);
+    morva_limbs_mul_any(product, m_b, m_n, e, j);
     product[m_n + j] = morva_limbs_addmul_1(product + j, m_b, m_n, e[j]);
     morva_limbs_sub_n(w, w, product, m_n + 1);
   }
@@ -169,12 +150,12 @@ void divide_block(MORVA_LIMB* q, MORVA_LIMB* w, std::size_t j, const BLOCK_FACTO
   // b of zero.
   factors.subtract_multiple(w, j, estimate, product);
   while (w[n] >> 63) {
-    decrement(estimate, j + 1);
+    morva_limbs_decrement(estimate, j + 1);
     MORVA_LIMB carry = morva_limbs_add_n(w, w, b, n);
     w[n] += carry;
   }
   while (w[n] != 0 || morva_limbs_compare(w, b, n) >= 0) {
-    increment(estimate, j + 1);
+    morva_limbs_increment(estimate, j + 1);
     w[n] -= morva_limbs_sub_n(w, w, b, n);
   }
   MORVA_BIG_INT_ASSERT(estimate[j] == 0);
