@@ -511,7 +511,8 @@ void morva_limbs_mul_ntt(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, con
       out[i] = modulus.reduce(out[i] + modulus.m_p - coefficient);
     }
   }
-  MORVA_BIG_INT_ASSERT(combine_residues(r, residues, count) == 0);
+  MORVA_LIMB above = combine_residues(r, residues, count);
+  MORVA_BIG_INT_ASSERT(above == 0);
 }
 
 // The transforms of the factor for each prime at one length, with their roots.
@@ -556,7 +557,8 @@ void MORVA_NTT_FACTOR::multiply(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t 
   for (std::size_t k = 0; k < PRIME_COUNT; ++k)
     convolve_transformed(constants.m_moduli[k], *state.m_roots[k], n, a, na,
                          state.m_transforms.get() + k * n, residues + k * count, count, fa);
-  MORVA_BIG_INT_ASSERT(combine_residues(r, residues, count) == 0);
+  MORVA_LIMB above = combine_residues(r, residues, count);
+  MORVA_BIG_INT_ASSERT(above == 0);
 }
 
 void MORVA_NTT_FACTOR::multiply_cyclic(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na) const {
