@@ -224,13 +224,18 @@ MORVA_LIMB* take_slot(LIMB_CACHE& cache, std::size_t slot) {
   return limbs;
 }
 
-// The slot of the shortest kept array (SLOTS when none is kept).
-std::size_t shortest_slot(const LIMB_CACHE& cache) {
+// The slot of the shortest kept array of `least` to `most` limbs (SLOTS when none is kept).
+std::size_t shortest_slot(const LIMB_CACHE& cache, std::size_t least = 0,
+                          std::size_t most = SIZE_MAX) {
   std::size_t shortest = LIMB_CACHE::SLOTS;
-  for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i)
-    if (cache.m_limbs[i] && (shortest == LIMB_CACHE::SLOTS ||
-                             capacity_of(cache.m_limbs[i]) < capacity_of(cache.m_limbs[shortest])))
+  for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i) {
+    if (!cache.m_limbs[i])
+      continue;
+    std::size_t capacity = capacity_of(cache.m_limbs[i]);
+    if (capacity >= least && capacity <= most &&
+        (shortest == LIMB_CACHE::SLOTS || capacity < capacity_of(cache.m_limbs[shortest])))
       shortest = i;
+  }
   return shortest;
 }
 
@@ -247,15 +252,7 @@ MORVA_LIMB* morva_limbs_take(std::size_t count) {
   if (count >= CACHED_LIMBS && !t_cache_gone) {
     // The shortest kept array that holds count, if it is not more than twice as long.
     LIMB_CACHE& cache = t_cache;
-    std::size_t best = LIMB_CACHE::SLOTS;
-    for (std::size_t i = 0; i < LIMB_CACHE::SLOTS; ++i) {
-      if (!cache.m_limbs[i])
-        continue;
-      std::size_t capacity = capacity_of(cache.m_limbs[i]);
-      if (capacity >= count && capacity <= 2 * count &&
-          (best == LIMB_CACHE::SLOTS || capacity < capacity_of(cache.m_limbs[best])))
-        best = i;
-    }
+    std::size_t best = shortest_slot(cache, count, 2 * count);
     if (best != LIMB_CACHE::SLOTS)
       return take_slot(cache, best);
   }
