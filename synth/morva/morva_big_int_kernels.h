@@ -221,6 +221,15 @@ MORVA_LIMB morva_limbs_add(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, c
 MORVA_LIMB morva_limbs_sub(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t na, const MORVA_LIMB* b,
                            std::size_t nb);
 
+/// r (n limbs) += x (nx limbs, 1 <= nx <= n) modulo 2^(64n) - 1: a carry out of the top comes
+/// back in at the bottom. The residue 0 may come out as 2^(64n) - 1.
+inline void morva_limbs_add_end_around(MORVA_LIMB* r, std::size_t n, const MORVA_LIMB* x,
+                                       std::size_t nx) {
+  MORVA_LIMB one = 1;
+  for (MORVA_LIMB carry = morva_limbs_add(r, r, n, x, nx); carry != 0;)
+    carry = morva_limbs_add(r, r, n, &one, 1);
+}
+
 /// r = a * m over n limbs; returns the high limb. r may be a.
 MORVA_LIMB morva_limbs_mul_1(MORVA_LIMB* r, const MORVA_LIMB* a, std::size_t n, MORVA_LIMB m);
 /// r += a * m over n limbs; returns the high limb.

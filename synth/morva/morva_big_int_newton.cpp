@@ -109,10 +109,9 @@ struct BLOCK_FACTORS {
     std::size_t low = np < length ? np : length;
     std::memcpy(d, w, low * sizeof(MORVA_LIMB));
     std::memset(d + low, 0, (length - low) * sizeof(MORVA_LIMB));
+    if (np > length)
+      morva_limbs_add_end_around(d, length, w + length, np - length);
     MORVA_LIMB one = 1;
-    if (np > length && morva_limbs_add(d, d, length, w + length, np - length))
-      while (morva_limbs_add(d, d, length, &one, 1)) {
-      }
     // d -= product modulo 2^(64 length) - 1: a borrow out takes one off.
     if (morva_limbs_sub_n(d, d, product, length))
       morva_limbs_sub(d, d, length, &one, 1);

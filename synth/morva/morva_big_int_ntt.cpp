@@ -576,10 +576,7 @@ void MORVA_NTT_FACTOR::multiply_cyclic(MORVA_LIMB* r, const MORVA_LIMB* a, std::
   // The cyclic coefficients, each below n 2^128, sum to n + 2 limbs; 2^(64n) is 1.
   sum[n + 1] = combine_residues(sum, residues, n);
   std::memcpy(r, sum, n * sizeof(MORVA_LIMB));
-  MORVA_LIMB carry = morva_limbs_add(r, r, n, sum + n, 2);
-  MORVA_LIMB one = 1;
-  while (carry)
-    carry = morva_limbs_add(r, r, n, &one, 1);
+  morva_limbs_add_end_around(r, n, sum + n, 2);
 }
 
 std::size_t MORVA_NTT_FACTOR::length() const {
