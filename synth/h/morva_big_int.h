@@ -540,6 +540,10 @@ private:
   template <std::size_t COUNT, bool ANY_TOP>
   MORVA_BIG_INT_LOCAL void set_product_limbs(std::uint64_t (&limbs)[COUNT + 1], bool negative);
   MORVA_BIG_INT_LOCAL void set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negative);
+  template <std::size_t MAX_LIMBS>
+  MORVA_BIG_INT_LOCAL void set_magnitude_product(const void* longer, std::size_t long_count,
+                                                 const void* shorter, std::size_t short_count,
+                                                 bool negative);
   MORVA_BIG_INT_LOCAL void set_short_product(std::uint64_t* limbs, std::size_t count,
                                              bool negative);
 

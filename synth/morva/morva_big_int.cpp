@@ -643,6 +643,14 @@ inline void product_2x1(MORVA_LIMB* r, const void* x, const void* y) {
   r[1] = morva_mul_add_u64(morva_short_limb(x, 1), y0, carry, 0, &r[2]);
 }
 
+// r (4 limbs) = x (3 limbs) * y (1 limb), by fused multiply-adds.
+inline void product_3x1(MORVA_LIMB* r, const void* x, const void* y) {
+  MORVA_LIMB y0 = morva_short_limb(y, 0), carry;
+  r[0] = morva_mul_add_u64(morva_short_limb(x, 0), y0, 0, 0, &carry);
+  r[1] = morva_mul_add_u64(morva_short_limb(x, 1), y0, carry, 0, &carry);
+  r[2] = morva_mul_add_u64(morva_short_limb(x, 2), y0, carry, 0, &r[3]);
+}
+
 // r (4 limbs) = x (2 limbs) * y (2 limbs): the row of y's low limb, then the row of its high
 // limb added to it, each step one fused multiply-add.
 inline void product_2x2(MORVA_LIMB* r, const void* x, const void* y) {
@@ -688,6 +696,8 @@ MORVA_BIG_INT::set_fixed_product(const void* x, const void* y, bool negative) {
     product_2x1(limbs, x, y);
   else if constexpr (NX == 2 && NY == 2)
     product_2x2(limbs, x, y);
+  else if constexpr (NX == 3 && NY == 1)
+    product_3x1(limbs, x, y);
   else
     morva_fixed_product<NX, NY>(limbs, x, y);
   set_product_limbs<NX + NY, false>(limbs, negative);
@@ -816,20 +826,20 @@ MORVA_BIG_INT::set_one_limb_product(std::uint64_t x, std::uint64_t y, bool negat
 
 namespace {
 
-// The value of a number of three to five words as three two's-complement limbs: the pair of
-// its low four words (of three, sign-extended), and above it the sign extension of the fifth
-// word or the sign of the pair. Every storage holds five words, so all five are read whatever
-// the count, and the selections between them need no branch.
+// The value of a number of one to five words as three two's-complement limbs: the pair of
+// its low two words (of one, its word sign-extended), the pair of the next two (of three
+// words, the third sign-extended; of fewer, the sign of the limb below), and above it the
+// fifth word sign-extended or the sign of the limb below. Every storage holds five words, so
+// all five are read whatever the count, and the selections between them need no branch.
 MORVA_BIG_INT_ALWAYS_INLINE inline void read_three_limbs(const WORD* words, std::size_t n,
                                                          MORVA_LIMB (&value)[3]) {
-  MORVA_LIMB second = load_pair(words + 2);
-  MORVA_LIMB third =
-      static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[2])));
-  MORVA_LIMB fifth =
-      static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(words[4])));
-  value[0] = load_pair(words);
-  value[1] = n == 3 ? third : second;
-  value[2] = n == 5 ? fifth : morva_limb_sign(value[1]);
+  auto extended = [](WORD word) {
+    return static_cast<MORVA_LIMB>(static_cast<std::int64_t>(static_cast<std::int32_t>(word)));
+  };
+  MORVA_LIMB first = load_pair(words), second = load_pair(words + 2);
+  value[0] = n == 1 ? extended(words[0]) : first;
+  value[1] = n <= 2 ? morva_limb_sign(value[0]) : n == 3 ? extended(words[2]) : second;
+  value[2] = n == 5 ? extended(words[4]) : morva_limb_sign(value[1]);
 }
 
 // Replaces the three limbs of a value of up to five words (at most 2^159 in magnitude) by
@@ -846,74 +856,15 @@ MORVA_BIG_INT_ALWAYS_INLINE inline bool three_limb_magnitude(MORVA_LIMB (&value)
 
 } // namespace
 
-void MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // Magnitudes of one limb each: one limb product.
-  MORVA_LIMB x, y;
-  bool a_negative, b_negative;
-  if (read_one_limb(a.m_number_array_begin, a.get_array_size(), &x, &a_negative) &&
-      read_one_limb(b.m_number_array_begin, b.get_array_size(), &y, &b_negative)) {
-    int width = multiply_width(a.m_bit_width, b.m_bit_width);
-    set_one_limb_product(x, y, a_negative != b_negative);
-    m_bit_width = width;
-    return;
-  }
-  // Numbers of one or two words with longer ones take the limb table.
-  if (a.get_array_size() - 3 <= 2 && b.get_array_size() - 3 <= 2)
-    multiply_three_limbs(a, b);
-  else
-    multiply_short_limbs(a, b);
-}
-
-// Numbers of three to five words: their values in three limbs each, whose magnitudes are
-// multiplied in registers by shape (2 by 2 or 3 by 3), not through the limb table.
-void MORVA_BIG_INT::multiply_three_limbs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // Both operands are read before any word is stored: this number may be either of them.
-  MORVA_LIMB x[3], y[3];
-  read_three_limbs(a.m_number_array_begin, a.get_array_size(), x);
-  read_three_limbs(b.m_number_array_begin, b.get_array_size(), y);
-  int width = multiply_width(a.m_bit_width, b.m_bit_width);
-  if ((x[2] | y[2]) == 0) {
-    // Neither is negative and both fit 128 bits: the values are the magnitudes.
-    MORVA_LIMB limbs[5];
-    product_2x2(limbs, x, y);
-    set_product_limbs<4, true>(limbs, false);
-  } else {
-    // Values that are not negative are their magnitudes: then the negations are skipped.
-    bool negative = false;
-    if (((x[2] | y[2]) >> 63) != 0) {
-      bool a_negative = three_limb_magnitude(x), b_negative = three_limb_magnitude(y);
-      // A zero product has no sign.
-      bool nonzero = ((x[0] | x[1] | x[2]) != 0) & ((y[0] | y[1] | y[2]) != 0);
-      negative = (a_negative != b_negative) & nonzero;
-    }
-    // Magnitudes of up to two limbs each take the 2-by-2 product, any others the 3-by-3 one.
-    if ((x[2] | y[2]) == 0) {
-      MORVA_LIMB limbs[5];
-      product_2x2(limbs, x, y);
-      set_product_limbs<4, true>(limbs, negative);
-    } else {
-      MORVA_LIMB limbs[7];
-      morva_fixed_product<3, 3>(limbs, x, y);
-      set_product_limbs<6, true>(limbs, negative);
-    }
-  }
-  m_bit_width = width;
-}
-
-void MORVA_BIG_INT::multiply_short_limbs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
-  // Both operands are read before any word is stored: this number may be either of them.
-  int width = multiply_width(a.m_bit_width, b.m_bit_width);
-  MORVA_LIMB a_copy[MORVA_SHORT_PRODUCT_LIMBS], b_copy[MORVA_SHORT_PRODUCT_LIMBS];
-  SHORT_MAGNITUDE x = read_short_magnitude(a.m_number_array_begin, a.get_array_size(), a_copy);
-  SHORT_MAGNITUDE y = read_short_magnitude(b.m_number_array_begin, b.get_array_size(), b_copy);
-  // The longer magnitude first, picked without branches.
-  bool swap = x.m_count < y.m_count;
-  const void* longer = swap ? y.m_limbs : x.m_limbs;
-  const void* shorter = swap ? x.m_limbs : y.m_limbs;
-  std::size_t long_count = swap ? y.m_count : x.m_count;
-  std::size_t short_count = swap ? x.m_count : y.m_count;
-  bool negative = x.m_negative != y.m_negative;
-  // Shapes of up to four limbs by four in registers, longer ones through the table.
+// Stores longer * shorter (magnitudes of up to MAX_LIMBS limbs, long_count >=
+// short_count, neither with a zero limb on top) of the given sign (ignored when the product is
+// zero): the shapes of up to four limbs by four in registers, with their word counts from the
+// two highest limbs; longer ones through the table. The shapes beyond MAX_LIMBS are left out,
+// so that a caller of a few limbs in registers does not pass them to the table.
+template <std::size_t MAX_LIMBS>
+MORVA_BIG_INT_ALWAYS_INLINE inline void
+MORVA_BIG_INT::set_magnitude_product(const void* longer, std::size_t long_count,
+                                     const void* shorter, std::size_t short_count, bool negative) {
   switch (long_count * 8 + short_count) {
   case 0 * 8 + 0:
   case 1 * 8 + 0:
@@ -941,27 +892,104 @@ void MORVA_BIG_INT::multiply_short_limbs(const MORVA_BIG_INT& a, const MORVA_BIG
     set_fixed_product<3, 3>(longer, shorter, negative);
     break;
   case 4 * 8 + 1:
-    set_fixed_product<4, 1>(longer, shorter, negative);
+    if constexpr (MAX_LIMBS >= 4)
+      set_fixed_product<4, 1>(longer, shorter, negative);
     break;
   case 4 * 8 + 2:
-    set_fixed_product<4, 2>(longer, shorter, negative);
+    if constexpr (MAX_LIMBS >= 4)
+      set_fixed_product<4, 2>(longer, shorter, negative);
     break;
   case 4 * 8 + 3:
-    set_fixed_product<4, 3>(longer, shorter, negative);
+    if constexpr (MAX_LIMBS >= 4)
+      set_fixed_product<4, 3>(longer, shorter, negative);
     break;
   case 4 * 8 + 4:
-    set_fixed_product<4, 4>(longer, shorter, negative);
+    if constexpr (MAX_LIMBS >= 4)
+      set_fixed_product<4, 4>(longer, shorter, negative);
     break;
   default:
-    if (short_count == 0) {
-      set_small_value(0);
-    } else {
-      MORVA_LIMB product[2 * MORVA_SHORT_PRODUCT_LIMBS + 1];
-      morva_short_product(product, longer, long_count, shorter, short_count);
-      set_short_product(product, long_count + short_count, negative);
+    if constexpr (MAX_LIMBS > 4) {
+      if (short_count == 0) {
+        set_small_value(0);
+      } else {
+        MORVA_LIMB product[2 * MORVA_SHORT_PRODUCT_LIMBS + 1];
+        morva_short_product(product, longer, long_count, shorter, short_count);
+        set_short_product(product, long_count + short_count, negative);
+      }
     }
     break;
   }
+}
+
+void MORVA_BIG_INT::multiply_short(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // Magnitudes of one limb each: one limb product.
+  MORVA_LIMB x, y;
+  bool a_negative, b_negative;
+  if (read_one_limb(a.m_number_array_begin, a.get_array_size(), &x, &a_negative) &&
+      read_one_limb(b.m_number_array_begin, b.get_array_size(), &y, &b_negative)) {
+    int width = multiply_width(a.m_bit_width, b.m_bit_width);
+    set_one_limb_product(x, y, a_negative != b_negative);
+    m_bit_width = width;
+    return;
+  }
+  multiply_three_limbs(a, b);
+}
+
+namespace {
+
+// The count of limbs of a magnitude of up to three limbs without zero limbs on top.
+MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t three_limb_count(const MORVA_LIMB (&value)[3]) {
+  return value[2] != 0 ? 3 : value[1] != 0 ? 2 : value[0] != 0 ? 1 : 0;
+}
+
+} // namespace
+
+// Numbers of up to five words: their values in three limbs each, whose magnitudes are
+// multiplied in registers by their exact shape, not through the limb table.
+void MORVA_BIG_INT::multiply_three_limbs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // Both operands are read before any word is stored: this number may be either of them.
+  MORVA_LIMB x[3], y[3];
+  read_three_limbs(a.m_number_array_begin, a.get_array_size(), x);
+  read_three_limbs(b.m_number_array_begin, b.get_array_size(), y);
+  int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  if ((x[2] | y[2]) == 0) {
+    // Neither is negative and both fit 128 bits, the most common case: the values are the
+    // magnitudes, and their 2-by-2 product costs less than finding their exact shape.
+    MORVA_LIMB limbs[5];
+    product_2x2(limbs, x, y);
+    set_product_limbs<4, true>(limbs, false);
+  } else {
+    // Values that are not negative are their magnitudes: then the negations are skipped.
+    bool negative = false;
+    if (((x[2] | y[2]) >> 63) != 0)
+      negative = three_limb_magnitude(x) != three_limb_magnitude(y);
+    // The longer magnitude first, picked by value rather than by pointer, so that the
+    // operands' limbs stay in registers.
+    std::size_t x_count = three_limb_count(x), y_count = three_limb_count(y);
+    bool swap = x_count < y_count;
+    MORVA_LIMB longer[3], shorter[3];
+    MORVA_BIG_INT_UNROLL
+    for (std::size_t i = 0; i < 3; ++i) {
+      longer[i] = swap ? y[i] : x[i];
+      shorter[i] = swap ? x[i] : y[i];
+    }
+    set_magnitude_product<3>(longer, swap ? y_count : x_count, shorter, swap ? x_count : y_count,
+                             negative);
+  }
+  m_bit_width = width;
+}
+
+void MORVA_BIG_INT::multiply_short_limbs(const MORVA_BIG_INT& a, const MORVA_BIG_INT& b) {
+  // Both operands are read before any word is stored: this number may be either of them.
+  int width = multiply_width(a.m_bit_width, b.m_bit_width);
+  MORVA_LIMB a_copy[MORVA_SHORT_PRODUCT_LIMBS], b_copy[MORVA_SHORT_PRODUCT_LIMBS];
+  SHORT_MAGNITUDE x = read_short_magnitude(a.m_number_array_begin, a.get_array_size(), a_copy);
+  SHORT_MAGNITUDE y = read_short_magnitude(b.m_number_array_begin, b.get_array_size(), b_copy);
+  // The longer magnitude first, picked without branches.
+  bool swap = x.m_count < y.m_count;
+  set_magnitude_product<MORVA_SHORT_PRODUCT_LIMBS>(
+      swap ? y.m_limbs : x.m_limbs, swap ? y.m_count : x.m_count, swap ? x.m_limbs : y.m_limbs,
+      swap ? x.m_count : y.m_count, x.m_negative != y.m_negative);
   m_bit_width = width;
 }
 
