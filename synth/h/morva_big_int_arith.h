@@ -32,6 +32,14 @@
 #define MORVA_BIG_INT_NOINLINE
 #endif
 
+/// Tells the compiler which way a test of the commonest value goes, so that its path is the
+/// straight line through the function and the others jump off it.
+#if defined(__GNUC__)
+#define MORVA_BIG_INT_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#else
+#define MORVA_BIG_INT_LIKELY(condition) (condition)
+#endif
+
 /// Asks the compiler to unroll the loop that follows completely: the short fixed-count loops
 /// over a few limbs, whose limbs then stay in registers instead of an array in memory.
 #if defined(__clang__)

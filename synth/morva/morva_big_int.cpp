@@ -712,10 +712,14 @@ template <std::size_t COUNT, bool ANY_TOP>
 MORVA_BIG_INT_ALWAYS_INLINE inline void
 MORVA_BIG_INT::set_product_limbs(std::uint64_t (&limbs)[COUNT + 1], bool negative) {
   constexpr std::size_t TOTAL = 2 * COUNT + 1;
-  MORVA_LIMB borrow = negative ? 1u : 0u;
-  MORVA_BIG_INT_UNROLL
-  for (std::size_t i = 0; i < COUNT; ++i)
-    borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
+  // A branch, not a borrow of 0 or 1 through every limb: most products in elaboration are
+  // of values that are not negative, and for them the chain was the longest step here.
+  if (negative) {
+    MORVA_LIMB borrow = 1;
+    MORVA_BIG_INT_UNROLL
+    for (std::size_t i = 0; i < COUNT; ++i)
+      borrow = morva_limb_sub_borrow(limbs[i], 0, borrow, &limbs[i]);
+  }
   std::size_t n;
   if constexpr (ANY_TOP) {
     // M - 1 over a zero limb reads as a value that is not negative.
@@ -784,12 +788,18 @@ namespace {
 // other number.
 MORVA_BIG_INT_ALWAYS_INLINE inline bool read_one_limb(const WORD* words, std::size_t n,
                                                       MORVA_LIMB* magnitude, bool* negative) {
-  if (n > 3 || (n == 3 && words[2] != 0))
+  // Three words, the 64-bit values with their top bit set, first: the commonest wide value.
+  if (MORVA_BIG_INT_LIKELY(n == 3)) {
+    // A third word that is zero: the value is the unsigned pair.
+    *negative = false;
+    *magnitude = load_pair(words);
+    return words[2] == 0;
+  }
+  if (n > 3)
     return false;
   std::int64_t value =
       n == 1 ? static_cast<std::int32_t>(words[0]) : static_cast<std::int64_t>(load_pair(words));
-  // A third word is zero: the value is the unsigned pair.
-  *negative = n < 3 && value < 0;
+  *negative = value < 0;
   MORVA_LIMB bits = static_cast<MORVA_LIMB>(value);
   *magnitude = *negative ? 0 - bits : bits;
   return true;
