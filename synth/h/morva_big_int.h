@@ -428,6 +428,8 @@ private:
   static constexpr std::size_t LOCAL_WORDS = 5;
   // Numbers of up to this many words take the tight paths over one pair of 64-bit limbs.
   static constexpr std::ptrdiff_t PAIR_WORDS = 4;
+  // Numbers of up to this many words (four limbs) take the fixed shifts.
+  static constexpr std::ptrdiff_t FIXED_SHIFT_WORDS = 8;
   // Products of numbers of up to this many words (magnitudes of up to nine 64-bit limbs, such
   // as 512-bit values with their sign word) take fixed-shape products.
   static constexpr std::size_t SHORT_WORDS = 18;
@@ -632,7 +634,10 @@ private:
         return;
       }
     }
-    shift_left_long(a, n, width);
+    if (a.is_fixed_shift_sized())
+      shift_left_fixed(a, n, width);
+    else
+      shift_left_long(a, n, width);
   }
   // this = a >> n (arithmetic) with the width `width`: inline when a has up to PAIR_WORDS
   // words (n >= 1), else out of line.
@@ -655,8 +660,19 @@ private:
       m_bit_width = width;
       return;
     }
-    shift_right_long(a, n, width);
+    if (a.is_fixed_shift_sized())
+      shift_right_fixed(a, n, width);
+    else
+      shift_right_long(a, n, width);
   }
+  // Numbers of up to FIXED_SHIFT_WORDS words, out of line: straight-line code for each word
+  // count (shift_left_fixed, shift_right_fixed), which leaves the other shifts to the long
+  // path.
+  bool is_fixed_shift_sized() const {
+    return m_number_array_end - m_number_array_begin <= FIXED_SHIFT_WORDS;
+  }
+  void shift_left_fixed(const MORVA_BIG_INT& a, std::uint64_t n, int width);
+  void shift_right_fixed(const MORVA_BIG_INT& a, std::uint64_t n, int width);
   void shift_left_long(const MORVA_BIG_INT& a, std::uint64_t n, int width);
   void shift_right_long(const MORVA_BIG_INT& a, std::uint64_t n, int width);
   MORVA_BIG_INT_LOCAL void shift_left_rare(const MORVA_BIG_INT& a, std::uint64_t n);

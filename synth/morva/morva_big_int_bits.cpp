@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 MORVA_UNIT_REGISTRATION()
 
@@ -135,13 +136,101 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void shift_words_down(WORD* target, const WOR
     target[n - 1] = (source[n - 1] >> bits) | (extension << (32 - bits));
 }
 
-// Zeros n words: a plain loop of stores for the few words most shifts need, for which the
-// compiler's block fill (rep stos) is slow to start; memset for more.
-MORVA_BIG_INT_ALWAYS_INLINE inline void zero_words(WORD* words, std::size_t n) {
-  if (n > 16) {
-    std::memset(words, 0, n * sizeof(WORD));
-    return;
+// Calls f(std::integral_constant<std::size_t, n>()) for 1 <= n <= 8 (the word counts of the
+// fixed shifts, MORVA_BIG_INT::FIXED_SHIFT_WORDS): straight-line code for each count.
+template <typename F>
+MORVA_BIG_INT_ALWAYS_INLINE inline void with_fixed_count(std::size_t n, F f) {
+  switch (n) {
+  case 1:
+    return f(std::integral_constant<std::size_t, 1>());
+  case 2:
+    return f(std::integral_constant<std::size_t, 2>());
+  case 3:
+    return f(std::integral_constant<std::size_t, 3>());
+  case 4:
+    return f(std::integral_constant<std::size_t, 4>());
+  case 5:
+    return f(std::integral_constant<std::size_t, 5>());
+  case 6:
+    return f(std::integral_constant<std::size_t, 6>());
+  case 7:
+    return f(std::integral_constant<std::size_t, 7>());
+  default:
+    return f(std::integral_constant<std::size_t, 8>());
   }
+}
+
+// The words of the fixed right shifts as (K + 1) / 2 limbs, the top word of an odd count
+// sign-extended to a limb.
+template <std::size_t K>
+MORVA_BIG_INT_ALWAYS_INLINE inline void load_fixed(std::uint64_t (&limbs)[(K + 1) / 2],
+                                                   const WORD* source) {
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < K / 2; ++i)
+    limbs[i] = load_pair(source + 2 * i);
+  if (K % 2 != 0)
+    limbs[K / 2] = static_cast<std::uint64_t>(static_cast<std::int32_t>(source[K - 1]));
+}
+
+// Stores the low K words of the limbs.
+template <std::size_t K>
+MORVA_BIG_INT_ALWAYS_INLINE inline void store_fixed(WORD* target,
+                                                    const std::uint64_t (&limbs)[(K + 1) / 2]) {
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < K / 2; ++i)
+    store_pair(target + 2 * i, limbs[i]);
+  if (K % 2 != 0)
+    target[K - 1] = static_cast<WORD>(limbs[K / 2]);
+}
+
+// target = source >> bits (0 < bits < 32) over K words, the sign of the top word shifted in,
+// all K words written (the top one even when the result drops it). Unlike shift_words_down,
+// every word is loaded before the first store: the compiler then need not reload a word
+// after a store that might overwrite it, and target may still be source or lie below it.
+template <std::size_t K>
+MORVA_BIG_INT_ALWAYS_INLINE inline void shift_fixed_down(WORD* target, const WORD* source,
+                                                         unsigned bits) {
+  constexpr std::size_t TOP = (K + 1) / 2 - 1;
+  std::uint64_t limbs[TOP + 1];
+  load_fixed<K>(limbs, source);
+  MORVA_BIG_INT_UNROLL
+  for (std::size_t i = 0; i < TOP; ++i)
+    limbs[i] = shift_pair_down(limbs[i], limbs[i + 1], bits);
+  limbs[TOP] = static_cast<std::uint64_t>(static_cast<std::int64_t>(limbs[TOP]) >> bits);
+  store_fixed<K>(target, limbs);
+}
+
+// The word a left shift by `bits` (< 32) moves above the top word of the na words at source,
+// in *above, and whether the result keeps it: not when it is the sign extension of the
+// shifted top word. The result then is in normal form like the operand.
+MORVA_BIG_INT_ALWAYS_INLINE inline bool keeps_word_above(const WORD* source, std::size_t na,
+                                                         unsigned bits, WORD* above) {
+  WORD top = source[na - 1];
+  WORD extension = (top >> 31) ? ~WORD(0) : WORD(0);
+  WORD shifted_top = bits == 0 ? top : (top << bits) | (na > 1 ? source[na - 2] >> (32 - bits) : 0);
+  *above = bits == 0 ? extension : (extension << bits) | (top >> (32 - bits));
+  return *above != ((shifted_top >> 31) ? ~WORD(0) : WORD(0));
+}
+
+// The word count of the `keep` words at source shifted right by `bits` (< 32), `extension`
+// shifted in: the shifted top word is dropped when it is the sign extension of the word
+// below. The operand being in normal form, the result then is too.
+MORVA_BIG_INT_ALWAYS_INLINE inline std::size_t
+shifted_right_count(const WORD* source, std::size_t keep, unsigned bits, WORD extension) {
+  std::size_t count = keep;
+  if (bits != 0 && keep > 1) {
+    WORD top = (source[keep - 1] >> bits) | (extension << (32 - bits));
+    WORD below = (source[keep - 2] >> bits) | (source[keep - 1] << (32 - bits));
+    count -= top == ((below >> 31) ? ~WORD(0) : WORD(0)) ? 1 : 0;
+  }
+  return count;
+}
+
+// The most words zero_words zeros in a plain loop of stores.
+constexpr std::size_t FEW_WORDS = 16;
+
+// Zeros n <= FEW_WORDS words in a plain loop of stores.
+MORVA_BIG_INT_ALWAYS_INLINE inline void zero_few_words(WORD* words, std::size_t n) {
   std::size_t i = 0;
   for (; i + 2 <= n; i += 2) {
     store_pair(words + i, 0);
@@ -154,9 +243,24 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void zero_words(WORD* words, std::size_t n) {
     words[i] = 0;
 }
 
+// Zeros n words: a plain loop of stores for the few words most shifts need, for which the
+// compiler's block fill (rep stos) is slow to start; memset for more.
+MORVA_BIG_INT_ALWAYS_INLINE inline void zero_words(WORD* words, std::size_t n) {
+  if (n > FEW_WORDS) {
+    std::memset(words, 0, n * sizeof(WORD));
+    return;
+  }
+  zero_few_words(words, n);
+}
+
 // The top word of a number of n >= 2 words is the sign extension of the word below.
 MORVA_BIG_INT_ALWAYS_INLINE inline bool top_is_redundant(const WORD* words, std::size_t n) {
   return words[n - 1] == ((words[n - 2] >> 31) ? ~WORD(0) : WORD(0));
+}
+
+// The n >= 1 words are in normal form: no redundant top word.
+MORVA_BIG_INT_ALWAYS_INLINE inline bool is_normal(const WORD* words, std::size_t n) {
+  return n == 1 || !top_is_redundant(words, n);
 }
 
 } // namespace
@@ -240,14 +344,9 @@ MORVA_BIG_INT_ALWAYS_INLINE inline void
 MORVA_BIG_INT::shift_words_left(const WORD* source, std::size_t na, std::uint64_t n) {
   std::size_t word_shift = static_cast<std::size_t>(n / 32);
   unsigned bits = static_cast<unsigned>(n % 32);
-  WORD top = source[na - 1];
-  WORD extension = (top >> 31) ? ~WORD(0) : WORD(0);
-  // The word above the shifted top word is kept only when it is not the sign extension of
-  // that word: then the result, like the operand, is in normal form, and the storage is sized
-  // exactly before it is filled.
-  WORD shifted_top = bits == 0 ? top : (top << bits) | (na > 1 ? source[na - 2] >> (32 - bits) : 0);
-  WORD above = bits == 0 ? extension : (extension << bits) | (top >> (32 - bits));
-  bool keep_above = above != ((shifted_top >> 31) ? ~WORD(0) : WORD(0));
+  // The storage is sized exactly before it is filled.
+  WORD above;
+  bool keep_above = keeps_word_above(source, na, bits, &above);
   std::size_t total = na + word_shift + (keep_above ? 1 : 0);
   // When the source is this number's words and the storage holds the result, the words move
   // up in place: shift_words_up and memmove work from the top down, and the zeros below come
@@ -275,14 +374,7 @@ MORVA_BIG_INT::shift_words_right(const WORD* source, std::size_t na, std::uint64
   unsigned bits = static_cast<unsigned>(n % 32);
   std::size_t keep = na - word_shift;
   source += word_shift;
-  // The shifted top word is dropped when it is the sign extension of the word below: the
-  // operand being in normal form, the result then is too.
-  std::size_t count = keep;
-  if (bits != 0 && keep > 1) {
-    WORD top = (source[keep - 1] >> bits) | (extension << (32 - bits));
-    WORD below = (source[keep - 2] >> bits) | (source[keep - 1] << (32 - bits));
-    count -= top == ((below >> 31) ? ~WORD(0) : WORD(0)) ? 1 : 0;
-  }
+  std::size_t count = shifted_right_count(source, keep, bits, extension);
   // Each word reads only words at or above its own index, so this may be done in place.
   WORD* words = storage_for(count);
   if (bits == 0)
@@ -309,10 +401,58 @@ void MORVA_BIG_INT::shift_right_long(const MORVA_BIG_INT& a, std::uint64_t n, in
   const WORD* source = a.m_number_array_begin;
   std::size_t na = a.get_array_size();
   m_bit_width = width;
-  if (n != 0 && (na == 1 || !top_is_redundant(source, na)))
+  if (n != 0 && is_normal(source, na))
     shift_words_right(source, na, n);
   else
     shift_right_rare(a, n);
+}
+
+// The fixed shifts take numbers of up to FIXED_SHIFT_WORDS words in normal form (of two words
+// or more, shifting left) by a count that is not a whole number of words (and moves them up
+// by at most FEW_WORDS words, shifting left), when the storage holds the result (and,
+// shifting right, every kept word: the top one is written even when it is dropped). They run
+// straight-line code for each word count and call nothing, so they save few registers and
+// the result stays in the storage it finds. Any other shift takes the long path.
+
+void MORVA_BIG_INT::shift_left_fixed(const MORVA_BIG_INT& a, std::uint64_t n, int width) {
+  const WORD* source = a.m_number_array_begin;
+  std::size_t na = a.get_array_size();
+  unsigned bits = static_cast<unsigned>(n % 32);
+  if (bits == 0 || n / 32 > FEW_WORDS || na == 1 || top_is_redundant(source, na))
+    return shift_left_long(a, n, width);
+  std::size_t word_shift = static_cast<std::size_t>(n / 32);
+  WORD above;
+  bool keep_above = keeps_word_above(source, na, bits, &above);
+  std::size_t total = na + word_shift + (keep_above ? 1 : 0);
+  if (total > capacity())
+    return shift_left_long(a, n, width);
+  m_bit_width = width;
+  WORD* words = m_number_array_begin;
+  WORD* target = words + word_shift;
+  with_fixed_count(na, [&](auto fixed) { shift_words_up(target, source, fixed, bits); });
+  if (keep_above)
+    target[na] = above;
+  zero_few_words(words, word_shift);
+  m_number_array_end = words + total;
+}
+
+void MORVA_BIG_INT::shift_right_fixed(const MORVA_BIG_INT& a, std::uint64_t n, int width) {
+  const WORD* source = a.m_number_array_begin;
+  std::size_t na = a.get_array_size();
+  unsigned bits = static_cast<unsigned>(n % 32);
+  if (bits == 0 || n / 32 >= na || !is_normal(source, na))
+    return shift_right_long(a, n, width);
+  std::size_t keep = na - static_cast<std::size_t>(n / 32);
+  if (keep > capacity())
+    return shift_right_long(a, n, width);
+  m_bit_width = width;
+  source += n / 32;
+  WORD extension = (source[keep - 1] >> 31) ? ~WORD(0) : WORD(0);
+  std::size_t count = shifted_right_count(source, keep, bits, extension);
+  WORD* words = m_number_array_begin;
+  with_fixed_count(
+      keep, [&](auto fixed) { shift_fixed_down<decltype(fixed)::value>(words, source, bits); });
+  m_number_array_end = words + count;
 }
 
 std::size_t MORVA_BIG_INT::normal_count() const {

@@ -360,10 +360,10 @@ TEST_F(BigIntGmpTest, ShiftsOfShortNumbersAtEveryAmount) {
           return is_normal(r, want, width);
         };
         for (std::size_t storage : {std::size_t(1), std::size_t(48)}) {
+          MORVA_BIG_INT l = storage_of(storage);
+          l.shift_left(a, amount);
+          EXPECT_TRUE(check(l, left));
           MORVA_BIG_INT r = storage_of(storage);
-          r.shift_left(a, amount);
-          EXPECT_TRUE(check(r, left));
-          r = storage_of(storage);
           r.shift_right(a, amount);
           EXPECT_TRUE(check(r, right));
         }
@@ -395,6 +395,65 @@ TEST_F(BigIntGmpTest, ShiftsOfShortNumbersAtEveryAmount) {
       mpz_class half;
       mpz_fdiv_q_2exp(half.get_mpz_t(), va.get_mpz_t(), 1);
       EXPECT_TRUE(is_normal(r, half, width));
+    }
+  }
+}
+
+// A copy of a shifted in place by `amount` both ways gives `left` and `right`.
+void expect_shifts_in_place(const MORVA_BIG_INT& a, unsigned amount, const mpz_class& left,
+                            const mpz_class& right) {
+  MORVA_BIG_INT r = a;
+  r.shift_left(amount);
+  EXPECT_TRUE(is_normal(r, left, -1));
+  r = a;
+  r.shift_right(amount);
+  EXPECT_TRUE(is_normal(r, right, -1));
+}
+
+TEST_F(BigIntGmpTest, FixedShiftsIntoStoragesAtTheirEdges) {
+  // Numbers of 2 to 9 words (the fixed shifts take up to 8) of either sign, with a random top
+  // word and with a top word of +-1 (whose shifts drop it), shifted by every amount modulo 32
+  // at every word offset up to the length and at the edge of the zeroed words (16, 17), into
+  // storages of one word less than, exactly and one word more than the result and the words
+  // a right shift keeps, and in place.
+  ORACLE_OPERANDS operands(31);
+  for (std::size_t n = 2; n <= 9 && !HasFailure(); ++n) {
+    for (int round = 0; round < 4; ++round) {
+      mpz_class va = value_of_words(operands, n);
+      if (va < 0)
+        va = -va - 1;
+      if (round >= 2)
+        va = oracle_power_of_two(32 * (n - 1)) + va % oracle_power_of_two(32 * (n - 1));
+      if (round % 2 == 1)
+        va = -va - 1;
+      MORVA_BIG_INT a = oracle_make(va, n, -1);
+      SCOPED_TRACE("a = " + oracle_describe(a));
+      std::vector<std::size_t> offsets = {16, 17};
+      for (std::size_t words = 0; words <= n; ++words)
+        offsets.push_back(words);
+      for (std::size_t words : offsets) {
+        for (unsigned bits = 0; bits < 32; ++bits) {
+          unsigned amount = static_cast<unsigned>(32 * words + bits);
+          SCOPED_TRACE("shift by " + std::to_string(amount));
+          mpz_class left = va << amount, right;
+          mpz_fdiv_q_2exp(right.get_mpz_t(), va.get_mpz_t(), amount);
+          std::size_t left_words = oracle_normal_words(left);
+          std::size_t right_words = oracle_normal_words(right), keep = n > words ? n - words : 1;
+          for (std::size_t storage :
+               {left_words - 1, left_words, left_words + 1, right_words, keep, keep + 1}) {
+            // Fresh numbers: an assignment would keep the storage of the number assigned to.
+            MORVA_BIG_INT l = storage_of(std::max<std::size_t>(storage, 1));
+            l.shift_left(a, amount);
+            EXPECT_TRUE(is_normal(l, left, -1)) << "storage of " << storage;
+            MORVA_BIG_INT r = storage_of(std::max<std::size_t>(storage, 1));
+            r.shift_right(a, amount);
+            EXPECT_TRUE(is_normal(r, right, -1)) << "storage of " << storage;
+          }
+          expect_shifts_in_place(a, amount, left, right);
+          if (HasFailure())
+            return;
+        }
+      }
     }
   }
 }
@@ -489,12 +548,7 @@ TEST_F(BigIntGmpTest, ShiftsOfLongNumbersAtEveryAmount) {
           EXPECT_TRUE(is_normal(r, left, -1));
           r.shift_right(a, amount);
           EXPECT_TRUE(is_normal(r, right, -1));
-          r = a;
-          r.shift_left(amount);
-          EXPECT_TRUE(is_normal(r, left, -1));
-          r = a;
-          r.shift_right(amount);
-          EXPECT_TRUE(is_normal(r, right, -1));
+          expect_shifts_in_place(a, amount, left, right);
           if (HasFailure())
             return;
         }
