@@ -143,8 +143,9 @@ int compare_same_count(const WORD* a, const WORD* b, std::size_t n) {
   if (a_top != b_top)
     return a_top < b_top ? -1 : 1;
   std::size_t i = n - 1;
-  // Equal blocks of eight words (on long numbers), then of four, are skipped with one test;
-  // then the first differing pair.
+  // Equal blocks of eight words (on long numbers) are skipped with one test; then blocks of
+  // four, where the block that differs gives its answer from the pairs it has loaded, by the
+  // upper pair when that one differs, else by the lower one; then the first differing pair.
   for (; i >= 24; i -= 8) {
     const WORD* x = a + i - 8;
     const WORD* y = b + i - 8;
@@ -153,10 +154,13 @@ int compare_same_count(const WORD* a, const WORD* b, std::size_t n) {
       break;
   }
   for (; i >= 4; i -= 4) {
-    const WORD* x = a + i - 4;
-    const WORD* y = b + i - 4;
-    if (((load_pair(x) ^ load_pair(y)) | (load_pair(x + 2) ^ load_pair(y + 2))) != 0)
-      break;
+    std::uint64_t x_high = load_pair(a + i - 2), y_high = load_pair(b + i - 2);
+    std::uint64_t x_low = load_pair(a + i - 4), y_low = load_pair(b + i - 4);
+    if (((x_high ^ y_high) | (x_low ^ y_low)) != 0) {
+      bool high = x_high != y_high;
+      std::uint64_t x = high ? x_high : x_low, y = high ? y_high : y_low;
+      return x < y ? -1 : 1;
+    }
   }
   for (; i >= 2; i -= 2) {
     std::uint64_t x = load_pair(a + i - 2), y = load_pair(b + i - 2);

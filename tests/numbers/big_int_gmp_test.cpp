@@ -523,6 +523,30 @@ TEST_F(BigIntGmpTest, Comparison) {
   });
 }
 
+TEST_F(BigIntGmpTest, OrderOfNumbersThatDifferInOneWord) {
+  // Numbers of one word count, of either sign, that differ in one bit of one word below the
+  // top: every word of counts up to 40, so that the comparison meets the difference in each
+  // pair and word of its blocks of four and eight words and of its last steps.
+  ORACLE_OPERANDS operands(31);
+  for (std::size_t n = 2; n <= 40 && !HasFailure(); ++n) {
+    for (int sign = 0; sign < 2; ++sign) {
+      mpz_class va = value_of_words(operands, n);
+      if ((va < 0) != (sign == 1))
+        va = -va - 1;
+      MORVA_BIG_INT a = oracle_make(va, n, -1);
+      for (std::size_t k = 0; k + 1 < n; ++k) {
+        unsigned bit = static_cast<unsigned>(operands.below(32));
+        mpz_class vb = va ^ (mpz_class(1) << static_cast<unsigned>(32 * k + bit));
+        MORVA_BIG_INT b = oracle_make(vb, n, -1);
+        SCOPED_TRACE(std::to_string(n) + " words, bit " + std::to_string(32 * k + bit));
+        EXPECT_EQ(a < b, va < vb);
+        EXPECT_EQ(b < a, vb < va);
+        EXPECT_FALSE(a == b);
+      }
+    }
+  }
+}
+
 TEST_F(BigIntGmpTest, ShiftsOfLongNumbersAtEveryAmount) {
   // Numbers of several hundred to thousands of words, odd and even counts, of both signs,
   // shifted by every amount modulo 32 at word offsets that keep most of the number, half of
